@@ -1,6 +1,5 @@
-#include <utility>
-
 #include "about/About.h"
+#include "forms/ProgramWindows.h"
 #include "hosts.h"
 #include "text/CodePage.h"
 
@@ -8,8 +7,6 @@ namespace qinvara {
 namespace {
 
 using forms::Reply;
-
-constexpr const char* kAboutWindow = "AboutWindow";
 
 // The legal statement is empty in this version; the caption carries the meaning.
 constexpr const char* kStatementText = "";
@@ -35,62 +32,58 @@ Reply SiteLinkLabelPressed(forms::FormLayer& layer, const forms::EventArgs&) {
 }
 
 Reply AboutWindowWillBeDestroyed(forms::FormLayer& layer, const forms::EventArgs&) {
-    layer.SetVisible("MainWindow", true);
+    layer.SetVisible(forms::kMainWindow, true);
     return Reply::Nothing;
 }
 
-forms::ControlSpec Label(const char* name, const char* formName, int left, int top, int width,
-                         int height, const char* text, forms::Rgb colour, forms::Font font = {}) {
-    return {name, formName, left,
-            top,  width,    height,
-            true, false,    forms::LabelProps{text, colour, std::move(font), forms::Align::Left}};
-}
-
 forms::Form MakeAboutWindow() {
-    forms::Form form;
-    forms::WindowSpec& w = form.window;
-    w.name = kAboutWindow;
-    w.caption = "关于我们";
-    w.width = 359;
-    w.height = 230;
-    w.border = forms::Border::Fixed;
-    w.hasBackgroundColour = true;
-    w.backgroundColour = {255, 255, 255};
-    w.icon = forms::WindowIcon::BlueG;
-    w.startCentred = true;
-    w.escCloses = true;
-    w.moveByBody = false;
-    w.showInTaskbar = false;
-
-    forms::Font nameFont;
-    nameFont.pixelHeight = 21;
-    nameFont.weight = 400;
-    forms::Font songti;
-    songti.family = "SimSun, Noto Serif CJK SC, serif";
-    songti.points = 9;
-
-    form.controls = {
-        Label("SiteLinkLabel", "透明标签4", 88, 171, 56, 16, "软件官网", {0, 0, 255}),
-        Label("StatementLabel", "透明标签3", 16, 168, 64, 24, "软件声明", {128, 0, 0}),
-        {"IntroBox", "超级编辑框1", 16, 88, 328, 72, true, true,
-         forms::RichTextProps{IntroText(), songti}},
-        Label("VersionLabel", "透明标签2", 89, 56, 63, 16, "版本：1.0", {0, 0, 0}),
-        Label("ProductNameLabel", "透明标签1", 56, 24, 160, 24, "Qinvara", {0, 0, 0}, nameFont),
-        {"AboutIconBox", "图片框1", 288, 24, 32, 32, true, false,
-         forms::PictureProps{Artwork::BlueG32}},
+    using forms::Label;
+    const forms::Font songti{.family = "SimSun, Noto Serif CJK SC, serif", .points = 9};
+    return {
+        .window =
+            {
+                .name = forms::kAboutWindow,
+                .caption = "关于我们",
+                .width = 359,
+                .height = 230,
+                .border = forms::Border::Fixed,
+                .backgroundColour = forms::kWhite,
+                .icon = forms::WindowIcon::BlueG,
+                .startCentred = true,
+                .escCloses = true,
+                .moveByBody = false,
+                .showInTaskbar = false,
+            },
+        .controls =
+            {
+                Label("SiteLinkLabel", "透明标签4", {88, 171, 56, 16}, "软件官网", {0, 0, 255}),
+                Label("StatementLabel", "透明标签3", {16, 168, 64, 24}, "软件声明", {128, 0, 0}),
+                {.name = "IntroBox",
+                 .formName = "超级编辑框1",
+                 .at = {16, 88, 328, 72},
+                 .tabStop = true,
+                 .props = forms::RichTextProps{.text = IntroText(), .font = songti}},
+                Label("VersionLabel", "透明标签2", {89, 56, 63, 16}, "版本：1.0", forms::kBlack),
+                Label("ProductNameLabel", "透明标签1", {56, 24, 160, 24}, "Qinvara", forms::kBlack,
+                      {.pixelHeight = 21, .weight = 400}),
+                {.name = "AboutIconBox",
+                 .formName = "图片框1",
+                 .at = {288, 24, 32, 32},
+                 .props = forms::PictureProps{Artwork::BlueG32}},
+            },
+        .bindings =
+            {
+                {"StatementLabel", forms::Event::LeftMousePressed, &StatementLabelPressed},
+                {"SiteLinkLabel", forms::Event::LeftMousePressed, &SiteLinkLabelPressed},
+                {"", forms::Event::WillBeDestroyed, &AboutWindowWillBeDestroyed},
+            },
     };
-    form.bindings = {
-        {"StatementLabel", forms::Event::LeftMousePressed, &StatementLabelPressed},
-        {"SiteLinkLabel", forms::Event::LeftMousePressed, &SiteLinkLabelPressed},
-        {"", forms::Event::WillBeDestroyed, &AboutWindowWillBeDestroyed},
-    };
-    return form;
 }
 
 }  // namespace
 
 void OpenAboutWindow(forms::FormLayer& layer) {
-    layer.SetVisible("MainWindow", false);
+    layer.SetVisible(forms::kMainWindow, false);
     layer.LoadWindow(AboutWindowForm(), true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
+#include "forms/ProgramWindows.h"
 #include "hosts.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
@@ -9,79 +10,92 @@
 namespace qinvara {
 namespace {
 
+using forms::Bounds;
 using forms::Event;
-using forms::ImageButtonProps;
+using forms::ImageButton;
 
 std::string CounterPageUrl() {
     return std::string("http://") + UpdateHost + "/id/qvnr.html?1.0bata1";
 }
 
-forms::ControlSpec ImageButton(const char* name, int left, int top, int width, int height,
-                               Artwork normal, Artwork hover, Artwork pressed) {
-    return {
-        name, "", left, top, width, height, true, false, ImageButtonProps{normal, hover, pressed}};
+// The update check runs before the window is first shown.
+forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
+    RunUpdateCheck(layer);
+    return forms::Reply::Nothing;
 }
 
 forms::Form MakeMainWindow() {
-    forms::Form form;
-    forms::WindowSpec& w = form.window;
-    w.name = "MainWindow";
-    w.caption = "Sendrow";
-    w.width = 1000;
-    w.height = 600;
-    w.border = forms::Border::None;
-    w.minimizeBox = true;
-    w.maximizeBox = true;
-    w.hasBackgroundPicture = true;
-    w.backgroundPicture = Artwork::MainBackground;
-    w.icon = forms::WindowIcon::ProgramIcon;
-    w.startCentred = true;
-    w.escCloses = true;
-    w.moveByBody = true;
-    w.showInTaskbar = true;
-    w.visible = true;
-
-    forms::Font searchFont;
-    searchFont.pixelHeight = 21;
-    searchFont.weight = 400;
-
-    // Form order: each control lies above every control after it.
-    form.controls = {
-        {"StatsView", "", 184, 8, 16, 16, false, false,
-         forms::WebViewProps{CounterPageUrl(), false}},
-        {"AboutLabel", "", 872, 8, 24, 16, true, false,
-         forms::LabelProps{"关于", forms::Rgb{255, 255, 255}, {}, forms::Align::Left}},
-        {"HomeWatchTimer", "", 208, 8, 16, 16, false, false, forms::TimerProps{0}},
-        ImageButton("BackButton", 757, 2, 29, 26, Artwork::BackNormal, Artwork::BackHover,
-                    Artwork::BackPressed),
-        ImageButton("ForwardButton", 796, 2, 29, 26, Artwork::ForwardNormal, Artwork::ForwardHover,
-                    Artwork::ForwardPressed),
-        ImageButton("HomeButton", 714, 2, 29, 26, Artwork::HomeNormal, Artwork::HomeHover,
-                    Artwork::HomePressed),
-        {"ResultView", "", 128, 168, 48, 48, false, true, forms::WebViewProps{"", true}},
-        ImageButton("MinimizeButton", 951, 2, 20, 20, Artwork::MinimizeNormal,
-                    Artwork::MinimizeHover, Artwork::MinimizePressed),
-        ImageButton("CloseButton", 975, 5, 20, 20, Artwork::CloseNormal, Artwork::CloseHover,
-                    Artwork::ClosePressed),
-        ImageButton("SearchButton", 670, 259, 70, 30, Artwork::SearchNormal, Artwork::SearchHover,
-                    Artwork::SearchPressed),
-        {"SearchBox", "", 366, 260, 288, 30, true, true,
-         forms::EditProps{"", searchFont, false, 32}},
+    return {
+        .window =
+            {
+                .name = forms::kMainWindow,
+                .caption = "Sendrow",
+                .width = 1000,
+                .height = 600,
+                .border = forms::Border::None,
+                .minimizeBox = true,
+                .maximizeBox = true,
+                .backgroundPicture = Artwork::MainBackground,
+                .icon = forms::WindowIcon::ProgramIcon,
+                .startCentred = true,
+                .escCloses = true,
+                .moveByBody = true,
+                .showInTaskbar = true,
+                .visible = true,
+            },
+        // Form order: each control lies above every control after it.
+        .controls =
+            {
+                {.name = "StatsView",
+                 .at = {184, 8, 16, 16},
+                 .visible = false,
+                 .props = forms::WebViewProps{.address = CounterPageUrl()}},
+                forms::Label("AboutLabel", "", {872, 8, 24, 16}, "关于", forms::kWhite),
+                {.name = "HomeWatchTimer",
+                 .at = {208, 8, 16, 16},
+                 .visible = false,
+                 .props = forms::TimerProps{.period = 0}},
+                // Image buttons: name, {left, top, width, height}, {normal, hover, pressed}.
+                ImageButton("BackButton", {757, 2, 29, 26},
+                            {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed}),
+                ImageButton(
+                    "ForwardButton", {796, 2, 29, 26},
+                    {Artwork::ForwardNormal, Artwork::ForwardHover, Artwork::ForwardPressed}),
+                ImageButton("HomeButton", {714, 2, 29, 26},
+                            {Artwork::HomeNormal, Artwork::HomeHover, Artwork::HomePressed}),
+                {.name = "ResultView",
+                 .at = {128, 168, 48, 48},
+                 .visible = false,
+                 .tabStop = true,
+                 .props = forms::WebViewProps{.silent = true}},
+                ImageButton(
+                    "MinimizeButton", {951, 2, 20, 20},
+                    {Artwork::MinimizeNormal, Artwork::MinimizeHover, Artwork::MinimizePressed}),
+                ImageButton("CloseButton", {975, 5, 20, 20},
+                            {Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}),
+                ImageButton("SearchButton", {670, 259, 70, 30},
+                            {Artwork::SearchNormal, Artwork::SearchHover, Artwork::SearchPressed}),
+                {.name = "SearchBox",
+                 .at = {366, 260, 288, 30},
+                 .tabStop = true,
+                 .props =
+                     forms::EditProps{.font = {.pixelHeight = 21, .weight = 400}, .maxBytes = 32}},
+            },
+        // {control (empty: the window), event, handler}
+        .bindings =
+            {
+                {"", Event::Created, &MainWindowCreated},
+                {"AboutLabel", Event::LeftMousePressed, &AboutLabelPressed},
+                {"HomeWatchTimer", Event::Tick, &HomeWatchTimerTick},
+                {"BackButton", Event::Clicked, &BackButtonClicked},
+                {"ForwardButton", Event::Clicked, &ForwardButtonClicked},
+                {"HomeButton", Event::Clicked, &HomeButtonClicked},
+                {"MinimizeButton", Event::Clicked, &MinimizeButtonClicked},
+                {"CloseButton", Event::Clicked, &CloseButtonClicked},
+                {"SearchButton", Event::Clicked, &SearchButtonClicked},
+                {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
+            },
     };
-
-    form.bindings = {
-        {"", Event::Created, &MainWindowCreated},
-        {"AboutLabel", Event::LeftMousePressed, &AboutLabelPressed},
-        {"HomeWatchTimer", Event::Tick, &HomeWatchTimerTick},
-        {"BackButton", Event::Clicked, &BackButtonClicked},
-        {"ForwardButton", Event::Clicked, &ForwardButtonClicked},
-        {"HomeButton", Event::Clicked, &HomeButtonClicked},
-        {"MinimizeButton", Event::Clicked, &MinimizeButtonClicked},
-        {"CloseButton", Event::Clicked, &CloseButtonClicked},
-        {"SearchButton", Event::Clicked, &SearchButtonClicked},
-        {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
-    };
-    return form;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 namespace qinvara {
 
 forms::Reply CloseButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
-// The form binds nothing to this button; users expect it to minimise the window.
 forms::Reply MinimizeButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 
 }  // namespace qinvara

@@ -15,8 +15,6 @@
 namespace qinvara {
 namespace {
 
-constexpr int kFatalStatus = 255;
-
 // The program keeps no files, but it runs from its own folder all the same.
 void EnterProgramFolder() {
     std::error_code error;
@@ -36,7 +34,7 @@ int RunProgram() {
     if (!platform) {
         // Without a display there is nothing to show a box on.
         std::fprintf(stderr, "qinvara: the main window cannot be created: %s\n", error.c_str());
-        return kFatalStatus;
+        return forms::kFatalExitStatus;
     }
     forms::FormLayer layer(*platform);
     if (!platform->LoadPictures(error))

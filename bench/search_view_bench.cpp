@@ -27,6 +27,7 @@
 
 #include "app/MainWindow.h"
 #include "forms/FormLayer.h"
+#include "forms/ProgramWindows.h"
 #include "forms/gtk/GtkPlatform.h"
 #include "hosts.h"
 #include "search/Search.h"
@@ -184,12 +185,13 @@ class Driver {
     // Types the query and runs the search as Enter would; the address the
     // view was sent to.
     std::string Search(const std::string& utf8) {
-        layer_.Control("MainWindow", "SearchBox").SetText(qinvara::FromUtf8(utf8));
+        layer_.Control(qinvara::forms::kMainWindow, "SearchBox").SetText(qinvara::FromUtf8(utf8));
         qinvara::RunSearch(layer_);
         const std::string sent = qinvara::ToUtf8(
-            qinvara::SearchUrl(layer_.Control("MainWindow", "SearchBox").GetText()));
+            qinvara::SearchUrl(layer_.Control(qinvara::forms::kMainWindow, "SearchBox").GetText()));
         // The view must report the new address at once, or a tick could hide it.
-        if (qinvara::ToUtf8(layer_.Control("MainWindow", "ResultView").Address()) != sent)
+        if (qinvara::ToUtf8(layer_.Control(qinvara::forms::kMainWindow, "ResultView").Address()) !=
+            sent)
             ++staleReads_;
         return sent;
     }
@@ -337,7 +339,7 @@ int Idle(FormLayer& layer, int seconds, bool watchRunning) {
     Driver driver(layer);
     ViewEvents events;
     if (!driver.SearchAndLoad(events, "idle")) return 1;
-    if (!watchRunning) layer.Control("MainWindow", "HomeWatchTimer").SetPeriod(0);
+    if (!watchRunning) layer.Control(qinvara::forms::kMainWindow, "HomeWatchTimer").SetPeriod(0);
     std::printf("idle_ready\n");
     std::fflush(stdout);
     RunFor(seconds * 1000);
@@ -358,7 +360,7 @@ gboolean RunJob(gpointer data) {
     if (mode == "watch") job->status = Watch(*job->layer, number);
     if (mode == "idle")
         job->status = Idle(*job->layer, number, job->args.size() < 3 || job->args[2] != "off");
-    job->layer->UnloadWindow("MainWindow");
+    job->layer->UnloadWindow(qinvara::forms::kMainWindow);
     return G_SOURCE_REMOVE;
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "forms/Centring.h"
+#include "forms/ImageButton.h"
+#include "forms/KeyCodes.h"
 #include "text/CodePage.h"
 
 namespace qinvara::forms {
@@ -13,7 +15,7 @@ struct FormLayer::ControlInstance {
     const ControlSpec* design;
     NativeControl native;
     bool visible;
-    int left, top, width, height;
+    Bounds at;
     int period = 0;  // timers
     ImageButtonState button;
 };
@@ -21,14 +23,14 @@ struct FormLayer::ControlInstance {
 struct FormLayer::WindowInstance {
     std::uint64_t id;
     const Form* form;
-    NativeWindow native = 0;
-    bool modal = false;
+    NativeWindow native = NativeWindow::None;
     bool pendingUnload = false;
     bool firstShowOutstanding = false;
     bool visible = false;
-    NativeControl rememberedFocus = 0;
-    // The windows a modal window disabled, each with its state from before.
-    std::vector<std::pair<const Form*, bool>> disabled;
+    NativeControl rememberedFocus = NativeControl::None;
+    // What a modal window disabled, and the loop its loader waits in.
+    SavedStates disabled;
+    EventLoop* wait = nullptr;
     std::vector<ControlInstance> controls;
 
     ControlInstance* Named(std::string_view name) {
@@ -45,7 +47,7 @@ FormLayer::~FormLayer() { platform_.SetListener(nullptr); }
 
 // ---- finding instances ------------------------------------------------------
 
-FormLayer::WindowInstance* FormLayer::Find(std::string_view name) const {
+FormLayer::WindowInstance* FormLayer::Find(WindowName name) const {
     for (const auto& w : windows_) {
         if (w->form->window.name == name) return w.get();
     }
@@ -66,10 +68,10 @@ FormLayer::WindowInstance* FormLayer::FindByNative(NativeWindow window) const {
     return nullptr;
 }
 
-FormLayer::WindowInstance& FormLayer::Require(std::string_view name) const {
+FormLayer::WindowInstance& FormLayer::Require(WindowName name) const {
     WindowInstance* w = Find(name);
     if (w == nullptr) {
-        const_cast<FormLayer*>(this)->FailFatally("The window \"" + std::string(name) +
+        const_cast<FormLayer*>(this)->FailFatally("The window \"" + std::string(name.text) +
                                                   "\" is used while it is not loaded.");
     }
     return *w;
@@ -77,7 +79,7 @@ FormLayer::WindowInstance& FormLayer::Require(std::string_view name) const {
 
 FormLayer::ControlInstance* FormLayer::FindControl(NativeControl control,
                                                    WindowInstance** owner) const {
-    if (control == 0) return nullptr;
+    if (control == NativeControl::None) return nullptr;
     for (const auto& w : windows_) {
         for (auto& c : w->controls) {
             if (c.native == control) {
@@ -89,22 +91,12 @@ FormLayer::ControlInstance* FormLayer::FindControl(NativeControl control,
     return nullptr;
 }
 
-bool FormLayer::IsLoaded(std::string_view window) const { return Find(window) != nullptr; }
+bool FormLayer::IsLoaded(WindowName window) const { return Find(window) != nullptr; }
 
 // ---- loading ----------------------------------------------------------------
 
-bool FormLayer::LoadStartupWindow(const Form& form) {
-    // Only a window that shows in the taskbar stands without the owner.
-    std::uint64_t id = Create(form, false, !form.window.showInTaskbar);
-    if (id == 0) return false;
-    Raise(id, {}, Event::Created);
-    // Position and size changed would be raised here; nothing binds them.
-    if (WindowInstance* w = FindById(id); w != nullptr && w->firstShowOutstanding) Show(*w);
-    return true;
-}
-
 bool FormLayer::LoadWindow(const Form& form, bool modal) {
-    if (WindowInstance* existing = Find(form)) {
+    if (WindowInstance* existing = Find(form.window.name)) {
         if (!existing->pendingUnload) {
             platform_.ActivateWindow(existing->native);
             return true;
@@ -113,41 +105,38 @@ bool FormLayer::LoadWindow(const Form& form, bool modal) {
         existing->pendingUnload = false;
         Destroy(existing->id);
     }
-    std::uint64_t id = Create(form, modal, modal || !form.window.showInTaskbar);
+    // Only a window that shows in the taskbar stands without the owner.
+    std::uint64_t id = Create(form, modal || !form.window.showInTaskbar);
     if (id == 0) return false;
     Raise(id, {}, Event::Created);
+    // Position and size changed would be raised here; nothing binds them.
     WindowInstance* w = FindById(id);
     if (w != nullptr && w->firstShowOutstanding) Show(*w);
     if (!modal) return true;
     w = FindById(id);
     if (w == nullptr) return true;
-    DisableOthers(*w);
-    LoopId loop = platform_.NewLoop();
-    waits_.push_back({id, loop});
-    platform_.RunLoop(loop);
-    waits_.erase(std::remove_if(waits_.begin(), waits_.end(),
-                                [loop](const ModalWait& m) { return m.loop == loop; }),
-                 waits_.end());
+    w->disabled = DisableAllBut(w);
+    std::unique_ptr<EventLoop> loop = platform_.NewLoop();
+    w->wait = loop.get();
+    loop->Run();
+    // Destroy has quit the loop and forgotten it.
     return true;
 }
 
-std::uint64_t FormLayer::Create(const Form& form, bool modal, bool owned) {
+std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     NativeWindow native = platform_.CreateWindow(form.window, owned);
-    if (native == 0) return 0;
+    if (native == NativeWindow::None) return 0;
     auto w = std::make_unique<WindowInstance>();
     w->id = nextId_++;
     w->form = &form;
     w->native = native;
-    w->modal = modal;
     // The design-time flag decides the first show, whatever Created writes.
     w->firstShowOutstanding = form.window.visible;
     w->controls.reserve(form.controls.size());
     for (const ControlSpec& design : form.controls) {
         NativeControl c = platform_.CreateControl(native, design);
-        ControlInstance instance{&design,       c,          design.visible,
-                                 design.left,   design.top, design.width,
-                                 design.height, 0,          {}};
-        w->controls.push_back(instance);
+        w->controls.push_back(
+            {.design = &design, .native = c, .visible = design.visible, .at = design.at});
     }
     for (const ControlInstance& c : w->controls) {
         if (c.visible && c.design->kind() != ControlKind::Timer)
@@ -178,26 +167,30 @@ void FormLayer::Show(WindowInstance& window) {
     PlaceFocus(window);
 }
 
-void FormLayer::DisableOthers(WindowInstance& modal) {
+FormLayer::SavedStates FormLayer::DisableAllBut(const WindowInstance* keep) {
+    SavedStates states;
     for (const auto& w : windows_) {
-        if (w.get() == &modal) continue;
-        modal.disabled.emplace_back(w->form, platform_.IsWindowEnabled(w->native));
+        if (w.get() == keep) continue;
+        states.emplace_back(w->form->window.name, platform_.IsWindowEnabled(w->native));
         platform_.SetWindowEnabled(w->native, false);
     }
+    return states;
 }
 
-void FormLayer::ReenableSaved(WindowInstance& modal) {
-    for (const auto& [form, enabled] : modal.disabled) {
-        if (WindowInstance* w = Find(*form)) platform_.SetWindowEnabled(w->native, enabled);
+// Windows unloaded meanwhile are skipped; one loaded afresh gets the state
+// its name had.
+void FormLayer::Restore(SavedStates& states) {
+    for (const auto& [name, enabled] : states) {
+        if (WindowInstance* w = Find(name)) platform_.SetWindowEnabled(w->native, enabled);
     }
-    modal.disabled.clear();
+    states.clear();
 }
 
 // ---- showing and hiding ------------------------------------------------------
 
-bool FormLayer::IsVisible(std::string_view window) const { return Require(window).visible; }
+bool FormLayer::IsVisible(WindowName window) const { return Require(window).visible; }
 
-void FormLayer::SetVisible(std::string_view window, bool visible) {
+void FormLayer::SetVisible(WindowName window, bool visible) {
     WindowInstance& w = Require(window);
     if (visible) {
         Show(w);
@@ -207,17 +200,15 @@ void FormLayer::SetVisible(std::string_view window, bool visible) {
     }
 }
 
-bool FormLayer::IsEnabled(std::string_view window) const {
+bool FormLayer::IsEnabled(WindowName window) const {
     return platform_.IsWindowEnabled(Require(window).native);
 }
 
-void FormLayer::Minimize(std::string_view window) {
-    platform_.MinimizeWindow(Require(window).native);
-}
+void FormLayer::Minimize(WindowName window) { platform_.MinimizeWindow(Require(window).native); }
 
 // ---- unloading and ending -------------------------------------------------------
 
-void FormLayer::UnloadWindow(std::string_view window) {
+void FormLayer::UnloadWindow(WindowName window) {
     WindowInstance* w = Find(window);
     if (w == nullptr) return;
     w->pendingUnload = true;
@@ -230,7 +221,6 @@ void FormLayer::TakeUnload(std::uint64_t id) {
     // Gone already (a close request came first), or loaded afresh meanwhile.
     if (w == nullptr || !w->pendingUnload) return;
     w->pendingUnload = false;
-    if (w->modal) ReenableSaved(*w);
     Destroy(id);
 }
 
@@ -238,13 +228,13 @@ void FormLayer::CloseRequested(NativeWindow native) {
     WindowInstance* w = FindByNative(native);
     if (w == nullptr) return;
     // No handler answers the close queries, so the window always closes.
-    if (w->modal) ReenableSaved(*w);
     Destroy(w->id);
 }
 
 void FormLayer::Destroy(std::uint64_t id) {
     WindowInstance* w = FindById(id);
     if (w == nullptr) return;
+    Restore(w->disabled);
     platform_.HideWindow(w->native);
     w->visible = false;
     Raise(id, {}, Event::WillBeDestroyed);
@@ -254,20 +244,17 @@ void FormLayer::Destroy(std::uint64_t id) {
         if (c.design->kind() == ControlKind::Timer && c.period > 0) platform_.StopTimer(c.native);
     }
     platform_.DestroyWindow(w->native);
+    if (EventLoop* wait = w->wait) wait->Quit();
     windows_.erase(std::find_if(windows_.begin(), windows_.end(),
                                 [id](const auto& p) { return p->id == id; }));
-    for (const ModalWait& wait : waits_) {
-        if (wait.window == id) platform_.QuitLoop(wait.loop);
-    }
-    if (windows_.empty() && mainLoopRunning_) platform_.QuitLoop(mainLoop_);
+    if (windows_.empty() && mainLoop_) mainLoop_->Quit();
 }
 
 int FormLayer::Run() {
     if (!windows_.empty()) {
         mainLoop_ = platform_.NewLoop();
-        mainLoopRunning_ = true;
-        platform_.RunLoop(mainLoop_);
-        mainLoopRunning_ = false;
+        mainLoop_->Run();
+        mainLoop_.reset();
     }
     windows_.clear();
     if (exitRoutine_) std::exchange(exitRoutine_, nullptr)();
@@ -281,8 +268,10 @@ void FormLayer::EndProgram(int code) {
 }
 
 void FormLayer::FailFatally(const std::string& utf8Message) {
-    platform_.ShowFatalError(utf8Message);
-    platform_.Exit(255);
+    std::unique_ptr<EventLoop> loop = platform_.NewLoop();
+    platform_.OpenMessageBox(MessageKind::Error, utf8Message, "Qinvara", [&loop] { loop->Quit(); });
+    loop->Run();
+    platform_.Exit(kFatalExitStatus);
     std::abort();  // Exit does not return
 }
 
@@ -298,27 +287,50 @@ Reply FormLayer::Raise(std::uint64_t windowId, std::string_view control, Event e
     return Reply::Nothing;
 }
 
-bool FormLayer::LeftPressed(NativeWindow native, NativeControl control, int x, int y, int modifiers,
-                            bool doubleClick) {
-    WindowInstance* w = FindByNative(native);
-    if (w == nullptr) return true;
-    if (control == 0) {
-        if (w->form->window.moveByBody && !doubleClick) platform_.BeginMoveByBody(native);
-        return true;
-    }
-    ControlInstance* c = FindControl(control);
-    if (c == nullptr || doubleClick) return true;
+Reply FormLayer::RaisePress(std::uint64_t window, const ControlInstance& control, int x, int y,
+                            int modifiers) {
     EventArgs args;
+    // The event passes the coordinates as unsigned 16-bit values.
     args.x = static_cast<std::uint16_t>(x);
     args.y = static_cast<std::uint16_t>(y);
     args.modifiers = modifiers;
-    return Raise(w->id, c->design->name, Event::LeftMousePressed, args) != Reply::False;
+    return Raise(window, control.design->name, Event::LeftMousePressed, args);
+}
+
+PressRoute FormLayer::LeftPressed(NativeWindow native, NativeControl control,
+                                  const PressInput& press) {
+    WindowInstance* w = FindByNative(native);
+    if (w == nullptr) return PressRoute::ToControl;
+    if (control == NativeControl::None) {
+        if (w->form->window.moveByBody && !press.secondPress) platform_.BeginMoveByBody(native);
+        return PressRoute::Consumed;
+    }
+    ControlInstance* c = FindControl(control);
+    if (c == nullptr) return PressRoute::ToControl;
+    // Labels and pictures end every press: it must never move the window.
+    const ControlKind kind = c->design->kind();
+    const bool endsHere = kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox;
+    if (press.secondPress) return endsHere ? PressRoute::Consumed : PressRoute::ToControl;
+    const Reply reply = RaisePress(w->id, *c, press.x, press.y, press.modifiers);
+    return endsHere || reply == Reply::False ? PressRoute::Consumed : PressRoute::ToControl;
 }
 
 void FormLayer::ImageButtonPointer(NativeControl button, const PointerInput& input) {
     WindowInstance* w = nullptr;
     ControlInstance* c = FindControl(button, &w);
     if (c == nullptr) return;
+    const bool press =
+        input.action == PointerAction::Press || input.action == PointerAction::DoublePress;
+    if (press) {
+        // The window's left-press event comes first; it may swallow the
+        // press, or unload the window.
+        if (input.action == PointerAction::Press &&
+            RaisePress(w->id, *c, input.x, input.y, input.modifiers) == Reply::False) {
+            return;
+        }
+        c = FindControl(button, &w);
+        if (c == nullptr) return;
+    }
     ButtonPicture before = c->button.Picture();
     bool clicked = c->button.Handle(input);
     ButtonPicture after = c->button.Picture();
@@ -349,11 +361,11 @@ void FormLayer::Activated(NativeWindow native) {
     WindowInstance* w = FindByNative(native);
     if (w == nullptr) return;
     if (!platform_.IsWindowEnabled(native)) {
-        // A disabled window brought forward hands over to the modal window.
-        for (auto it = waits_.rbegin(); it != waits_.rend(); ++it) {
-            WindowInstance* modal = FindById(it->window);
-            if (modal != nullptr && modal->visible) {
-                platform_.ActivateWindow(modal->native);
+        // A disabled window brought forward hands over to the latest
+        // modal window that is showing.
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+            if ((*it)->wait != nullptr && (*it)->visible) {
+                platform_.ActivateWindow((*it)->native);
                 return;
             }
         }
@@ -367,7 +379,7 @@ void FormLayer::Deactivated(NativeWindow native, NativeControl focused) {
 }
 
 void FormLayer::PlaceFocus(WindowInstance& w) {
-    if (w.rememberedFocus != 0) {
+    if (w.rememberedFocus != NativeControl::None) {
         for (const ControlInstance& c : w.controls) {
             if (c.native == w.rememberedFocus) {
                 platform_.FocusControl(c.native);
@@ -470,15 +482,12 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
 // ---- message box and URL opener ---------------------------------------------------------
 
 void FormLayer::ShowMessage(const Text& text, const Text& caption) {
-    std::vector<std::pair<const Form*, bool>> states;
-    for (const auto& w : windows_) {
-        states.emplace_back(w->form, platform_.IsWindowEnabled(w->native));
-        platform_.SetWindowEnabled(w->native, false);
-    }
-    platform_.ShowMessage(ToUtf8(text), ToUtf8(caption));
-    for (const auto& [form, enabled] : states) {
-        if (WindowInstance* w = Find(*form)) platform_.SetWindowEnabled(w->native, enabled);
-    }
+    SavedStates states = DisableAllBut(nullptr);
+    std::unique_ptr<EventLoop> loop = platform_.NewLoop();
+    platform_.OpenMessageBox(MessageKind::Plain, ToUtf8(text), ToUtf8(caption),
+                             [&loop] { loop->Quit(); });
+    loop->Run();
+    Restore(states);
 }
 
 void FormLayer::OpenUrl(const Text& address) { platform_.OpenUrl(ToUtf8(address)); }
@@ -489,11 +498,11 @@ ControlRef FormLayer::Control(const Form& form, std::string_view control) {
     return Control(form.window.name, control);
 }
 
-ControlRef FormLayer::Control(std::string_view window, std::string_view control) {
+ControlRef FormLayer::Control(WindowName window, std::string_view control) {
     WindowInstance& w = Require(window);
     ControlInstance* c = w.Named(control);
     if (c == nullptr) {
-        FailFatally("The window \"" + std::string(window) + "\" has no control \"" +
+        FailFatally("The window \"" + std::string(window.text) + "\" has no control \"" +
                     std::string(control) + "\".");
     }
     return ControlRef(*this, w.id, c->native);
@@ -521,29 +530,19 @@ void ControlRef::SetVisible(bool visible) {
         layer_->platform_.SetControlVisible(c.native, visible);
 }
 
-int ControlRef::Left() const { return Get().left; }
-int ControlRef::Top() const { return Get().top; }
-int ControlRef::Width() const { return Get().width; }
-int ControlRef::Height() const { return Get().height; }
-void ControlRef::SetLeft(int left) {
+int ControlRef::Left() const { return Get().at.left; }
+int ControlRef::Top() const { return Get().at.top; }
+int ControlRef::Width() const { return Get().at.width; }
+int ControlRef::Height() const { return Get().at.height; }
+
+void ControlRef::SetBound(int Bounds::*edge, int value) {
     auto& c = Get();
-    c.left = left;
-    layer_->platform_.MoveControl(c.native, c.left, c.top);
-}
-void ControlRef::SetTop(int top) {
-    auto& c = Get();
-    c.top = top;
-    layer_->platform_.MoveControl(c.native, c.left, c.top);
-}
-void ControlRef::SetWidth(int width) {
-    auto& c = Get();
-    c.width = width;
-    layer_->platform_.ResizeControl(c.native, c.width, c.height);
-}
-void ControlRef::SetHeight(int height) {
-    auto& c = Get();
-    c.height = height;
-    layer_->platform_.ResizeControl(c.native, c.width, c.height);
+    c.at.*edge = value;
+    if (edge == &Bounds::left || edge == &Bounds::top) {
+        layer_->platform_.MoveControl(c.native, c.at.left, c.at.top);
+    } else {
+        layer_->platform_.ResizeControl(c.native, c.at.width, c.at.height);
+    }
 }
 
 void ControlRef::SetAddress(const Text& address) {

@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/FormTable.h"
-#include "forms/ImageButton.h"
-#include "forms/KeyCodes.h"
 #include "forms/Platform.h"
 #include "text/Text.h"
 
 namespace qinvara::forms {
+
+// The status of a program that could not start (a window or a picture it
+// cannot make).
+inline constexpr int kFatalExitStatus = 255;
 
 class ControlRef;
 
@@ -29,33 +33,33 @@ class FormLayer final : private PlatformListener {
 
     // The start sequence's load: non-modal, no wait. False when the window
     // could not be created.
-    bool LoadStartupWindow(const Form& form);
-    // Modal loads wait in a nested loop until the window is gone.
+    bool LoadStartupWindow(const Form& form) { return LoadWindow(form, false); }
+    // Modal loads wait in a nested loop until the window is gone. A window
+    // that is loaded already is brought forward instead.
     bool LoadWindow(const Form& form, bool modal);
     // Destroys the window once the current event has returned.
-    void UnloadWindow(const Form& form) { UnloadWindow(form.window.name); }
+    void UnloadWindow(WindowName window);
     // Runs the exit routine and ends the process with `code`.
     [[noreturn]] void EndProgram(int code);
     // Runs the main loop while a window exists, then the exit routine; 0.
     int Run();
-    // A start-up failure: the message, then exit status 255, no exit routine.
+    // A start-up failure: the message, then kFatalExitStatus, no exit routine.
     [[noreturn]] void FailFatally(const std::string& utf8Message);
 
-    // Windows are also reached by their name ("MainWindow"), so that
+    // Windows are reached by their names (forms/ProgramWindows.h), so that
     // handlers need not know where another window's form is kept.
-    bool IsLoaded(std::string_view window) const;
-    bool IsVisible(std::string_view window) const;
-    void SetVisible(std::string_view window, bool visible);
-    bool IsEnabled(std::string_view window) const;
-    void Minimize(std::string_view window);
-    void UnloadWindow(std::string_view window);
-    ControlRef Control(std::string_view window, std::string_view control);
-
+    bool IsLoaded(WindowName window) const;
+    bool IsVisible(WindowName window) const;
+    void SetVisible(WindowName window, bool visible);
+    bool IsEnabled(WindowName window) const;
+    void Minimize(WindowName window);
+    ControlRef Control(WindowName window, std::string_view control);
+    // The same, by the window's form.
     bool IsLoaded(const Form& form) const { return IsLoaded(form.window.name); }
     bool IsVisible(const Form& form) const { return IsVisible(form.window.name); }
     void SetVisible(const Form& form, bool visible) { SetVisible(form.window.name, visible); }
     bool IsEnabled(const Form& form) const { return IsEnabled(form.window.name); }
-    void Minimize(const Form& form) { Minimize(form.window.name); }
+    void UnloadWindow(const Form& form) { UnloadWindow(form.window.name); }
     ControlRef Control(const Form& form, std::string_view control);
 
     // Task-modal: every window of the program is disabled while it is up.
@@ -66,33 +70,32 @@ class FormLayer final : private PlatformListener {
     friend class ControlRef;
     struct ControlInstance;
     struct WindowInstance;
-    struct ModalWait {
-        std::uint64_t window;
-        LoopId loop;
-    };
+    // Windows a modal window or a message box disabled, each with whether it
+    // was enabled before.
+    using SavedStates = std::vector<std::pair<WindowName, bool>>;
 
     // PlatformListener
     void CloseRequested(NativeWindow window) override;
     KeyRoute KeyDown(NativeWindow window, const KeyInput& key) override;
-    bool LeftPressed(NativeWindow window, NativeControl control, int x, int y, int modifiers,
-                     bool doubleClick) override;
+    PressRoute LeftPressed(NativeWindow window, NativeControl control,
+                           const PressInput& press) override;
     void ImageButtonPointer(NativeControl button, const PointerInput& input) override;
     void ButtonClicked(NativeControl pushButton) override;
     void TimerTicked(NativeControl timer) override;
     void Activated(NativeWindow window) override;
     void Deactivated(NativeWindow window, NativeControl focused) override;
 
-    WindowInstance* Find(const Form& form) const { return Find(form.window.name); }
-    WindowInstance* Find(std::string_view name) const;
+    WindowInstance* Find(WindowName name) const;
     WindowInstance* FindById(std::uint64_t id) const;
     WindowInstance* FindByNative(NativeWindow window) const;
-    WindowInstance& Require(std::string_view name) const;
+    WindowInstance& Require(WindowName name) const;
     ControlInstance* FindControl(NativeControl control, WindowInstance** owner = nullptr) const;
 
-    std::uint64_t Create(const Form& form, bool modal, bool owned);
+    std::uint64_t Create(const Form& form, bool owned);
     void Show(WindowInstance& window);
-    void DisableOthers(WindowInstance& modal);
-    void ReenableSaved(WindowInstance& modal);
+    SavedStates DisableAllBut(const WindowInstance* keep);
+    void Restore(SavedStates& states);
+    void WaitFor(EventLoop& loop);
     void TakeUnload(std::uint64_t id);
     void Destroy(std::uint64_t id);
     void PlaceFocus(WindowInstance& window);
@@ -101,14 +104,14 @@ class FormLayer final : private PlatformListener {
                                                 const ControlInstance* focused);
     Reply Raise(std::uint64_t window, std::string_view control, Event event,
                 const EventArgs& args = {});
+    Reply RaisePress(std::uint64_t window, const ControlInstance& control, int x, int y,
+                     int modifiers);
 
     Platform& platform_;
     std::function<void()> exitRoutine_;
     std::vector<std::unique_ptr<WindowInstance>> windows_;
-    std::vector<ModalWait> waits_;
     std::uint64_t nextId_ = 1;
-    bool mainLoopRunning_ = false;
-    LoopId mainLoop_ = 0;
+    std::unique_ptr<EventLoop> mainLoop_;
 };
 
 // A control of a loaded window, by name. Reading or writing a control of a
@@ -123,10 +126,10 @@ class ControlRef {
     int Top() const;
     int Width() const;
     int Height() const;
-    void SetLeft(int left);
-    void SetTop(int top);
-    void SetWidth(int width);
-    void SetHeight(int height);
+    void SetLeft(int left) { SetBound(&Bounds::left, left); }
+    void SetTop(int top) { SetBound(&Bounds::top, top); }
+    void SetWidth(int width) { SetBound(&Bounds::width, width); }
+    void SetHeight(int height) { SetBound(&Bounds::height, height); }
     // Web-browser views.
     void SetAddress(const Text& address);
     Text Address() const;
@@ -141,6 +144,7 @@ class ControlRef {
     ControlRef(FormLayer& layer, std::uint64_t window, NativeControl control)
         : layer_(&layer), window_(window), control_(control) {}
     FormLayer::ControlInstance& Get() const;
+    void SetBound(int Bounds::*edge, int value);
 
     FormLayer* layer_;
     std::uint64_t window_;

@@ -1,12 +1,16 @@
 // A window as data: its properties, its controls in form order and the
 // bindings from (control, event) to the program's handlers. The tables in
-// app/, about/ and update/ are written in these terms; behaviour lives in the
+// app/, about/ and update/ are written in these terms, field by field, so
+// that a form can be held next to its description; behaviour lives in the
 // handlers they bind.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,10 +20,21 @@ namespace qinvara::forms {
 
 class FormLayer;
 
+// A window's name, as its form gives it and handlers refer to it. The
+// program's windows are declared once as constants (forms/ProgramWindows.h),
+// so that a misspelt name does not compile.
+struct WindowName {
+    std::string_view text;
+    friend bool operator==(const WindowName&, const WindowName&) = default;
+};
+
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
 
 // A font stored with a control: a character height in pixels and a weight in
 // the default face. A zero height means the desktop's default GUI font.
@@ -36,6 +51,11 @@ enum class Align { Left, Centre };
 enum class Border { None, Fixed };
 
 enum class WindowIcon { None, ProgramIcon, BlueG };
+
+// Where a control lies in its window's client area, in pixels.
+struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+};
 
 struct ImageButtonProps {
     Artwork normal;
@@ -80,6 +100,8 @@ struct TimerProps {
     int period = 0;
 };
 
+// The kind of a control follows from its props: the variant's alternatives
+// are in the order of ControlKind (checked below).
 using ControlProps = std::variant<ImageButtonProps, LabelProps, EditProps, PushButtonProps,
                                   RichTextProps, PictureProps, WebViewProps, TimerProps>;
 
@@ -94,7 +116,20 @@ enum class ControlKind {
     Timer
 };
 
-// The kind follows from the props.
+template <ControlKind kind, typename Props>
+inline constexpr bool kPropsOf =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), ControlProps>, Props>;
+static_assert(std::variant_size_v<ControlProps> ==
+              static_cast<std::size_t>(ControlKind::Timer) + 1);
+static_assert(kPropsOf<ControlKind::ImageButton, ImageButtonProps> &&
+              kPropsOf<ControlKind::TransparentLabel, LabelProps> &&
+              kPropsOf<ControlKind::EditBox, EditProps> &&
+              kPropsOf<ControlKind::PushButton, PushButtonProps> &&
+              kPropsOf<ControlKind::RichTextBox, RichTextProps> &&
+              kPropsOf<ControlKind::PictureBox, PictureProps> &&
+              kPropsOf<ControlKind::WebView, WebViewProps> &&
+              kPropsOf<ControlKind::Timer, TimerProps>);
+
 inline ControlKind KindOf(const ControlProps& props) {
     return static_cast<ControlKind>(props.index());
 }
@@ -102,7 +137,7 @@ inline ControlKind KindOf(const ControlProps& props) {
 struct ControlSpec {
     std::string name;      // the name the program uses, e.g. "SearchBox"
     std::string formName;  // the designer's name, e.g. "编辑框1"
-    int left = 0, top = 0, width = 0, height = 0;
+    Bounds at;
     bool visible = true;
     bool tabStop = false;
     ControlProps props;
@@ -123,16 +158,14 @@ struct ControlSpec {
 };
 
 struct WindowSpec {
-    std::string name;
+    WindowName name;
     std::string caption;
     int width = 0, height = 0;  // outer size
     Border border = Border::None;
     bool minimizeBox = false;
     bool maximizeBox = false;
-    bool hasBackgroundPicture = false;
-    Artwork backgroundPicture{};
-    bool hasBackgroundColour = false;  // otherwise the theme's face colour
-    Rgb backgroundColour;
+    std::optional<Artwork> backgroundPicture;  // tiled over the client area
+    std::optional<Rgb> backgroundColour;       // otherwise the theme's face colour
     WindowIcon icon = WindowIcon::None;
     bool startCentred = false;
     bool escCloses = false;
@@ -168,5 +201,22 @@ struct Form {
     std::vector<ControlSpec> controls;
     std::vector<Binding> bindings;
 };
+
+// ---- small builders for the tables ----
+
+// An image button that shows its three pictures.
+inline ControlSpec ImageButton(std::string name, Bounds at, ImageButtonProps pictures) {
+    return {.name = std::move(name), .at = at, .props = pictures};
+}
+
+// A transparent label of one line in the desktop's font unless given one.
+inline ControlSpec Label(std::string name, std::string formName, Bounds at, std::string text,
+                         Rgb colour, Font font = {}) {
+    return {
+        .name = std::move(name),
+        .formName = std::move(formName),
+        .at = at,
+        .props = LabelProps{.text = std::move(text), .colour = colour, .font = std::move(font)}};
+}
 
 }  // namespace qinvara::forms

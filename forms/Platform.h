@@ -1,20 +1,23 @@
 // The narrow interface between the form layer and the windowing system.
 // The GTK implementation is what the program runs; the headless one lets
-// the layer's rules run in unit tests without a display.
+// the layer's rules run in unit tests without a display. A platform only
+// translates and forwards: every rule about what an event means lives in
+// the layer.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "forms/FormTable.h"
 
 namespace qinvara::forms {
 
-using NativeWindow = std::uint32_t;  // 0 is no window
-using NativeControl = std::uint32_t;
-using LoopId = std::uint32_t;
+// Handles the platform gives out. Distinct types, so that one cannot be
+// passed for another; `None` is no window or no control.
+enum class NativeWindow : std::uint32_t { None = 0 };
+enum class NativeControl : std::uint32_t { None = 0 };
 
 struct ScreenSize {
     int width = 0, height = 0;
@@ -23,10 +26,26 @@ struct ScreenSize {
 enum class PointerAction { Enter, Leave, Press, DoublePress, Motion, Release };
 
 // A left-button or crossing event on an image button, with whether the
-// pointer is over the button at that moment.
+// pointer is over the button at that moment. Presses also carry where they
+// fell, in the button's client coordinates, and the modifier bits.
 struct PointerInput {
     PointerAction action;
     bool over = false;
+    int x = 0, y = 0;
+    int modifiers = 0;
+};
+
+// A left press on a window's own surface or on a control other than an
+// image button, in client coordinates of what was pressed.
+struct PressInput {
+    int x = 0, y = 0;
+    int modifiers = 0;
+    bool secondPress = false;  // the second press of a double-click
+};
+
+enum class PressRoute {
+    ToControl,  // the control (or the window) goes on with the press
+    Consumed    // the press ends here: no drag, no toolkit handling
 };
 
 // A key going down, as the platform saw it: the virtual-key code (Windows
@@ -34,7 +53,7 @@ struct PointerInput {
 struct KeyInput {
     int virtualKey = 0;
     int modifiers = 0;
-    NativeControl focused = 0;
+    NativeControl focused = NativeControl::None;
     // A focused browser view was offered the key first and left it.
     bool leftByBrowser = false;
 };
@@ -53,16 +72,27 @@ class PlatformListener {
     virtual void CloseRequested(NativeWindow window) = 0;
     // Called before the focused control sees the key.
     virtual KeyRoute KeyDown(NativeWindow window, const KeyInput& key) = 0;
-    // A left press on the window's own surface (control 0) or on a control,
-    // in client coordinates of that control. False swallows the press.
-    virtual bool LeftPressed(NativeWindow window, NativeControl control, int x, int y,
-                             int modifiers, bool doubleClick) = 0;
+    // A left press on the window's own surface (`control` None) or on a
+    // control that is not an image button.
+    virtual PressRoute LeftPressed(NativeWindow window, NativeControl control,
+                                   const PressInput& press) = 0;
+    // Every pointer event of an image button, its presses included.
     virtual void ImageButtonPointer(NativeControl button, const PointerInput& input) = 0;
     virtual void ButtonClicked(NativeControl pushButton) = 0;
     virtual void TimerTicked(NativeControl timer) = 0;
     virtual void Activated(NativeWindow window) = 0;
     virtual void Deactivated(NativeWindow window, NativeControl focused) = 0;
 };
+
+// One run of the event queue, nested or not; whoever waits in it owns it.
+class EventLoop {
+  public:
+    virtual ~EventLoop() = default;
+    virtual void Run() = 0;  // returns after Quit
+    virtual void Quit() = 0;
+};
+
+enum class MessageKind { Plain, Error };
 
 class Platform {
   public:
@@ -108,16 +138,15 @@ class Platform {
 
     // The event queue and its loops.
     virtual void Post(std::function<void()> work) = 0;
-    virtual LoopId NewLoop() = 0;
-    virtual void RunLoop(LoopId loop) = 0;  // returns after QuitLoop
-    virtual void QuitLoop(LoopId loop) = 0;
+    virtual std::unique_ptr<EventLoop> NewLoop() = 0;
 
-    // A task-modal box with one OK button and no icon; returns when closed.
-    virtual void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption) = 0;
+    // Opens a task-modal box with one OK button and returns at once;
+    // `closed` runs when the user has closed it. The layer waits for it in
+    // a loop of its own, as for a modal window.
+    virtual void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
+                                const std::string& utf8Caption, std::function<void()> closed) = 0;
     // Hands the address to the desktop's default browser; reports nothing.
     virtual void OpenUrl(const std::string& utf8Address) = 0;
-    // A start-up failure the user must hear about.
-    virtual void ShowFatalError(const std::string& utf8Message) = 0;
     // Ends the process at once.
     [[noreturn]] virtual void Exit(int code) = 0;
 };

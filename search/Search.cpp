@@ -1,6 +1,7 @@
 #include "search/Search.h"
 
 #include "forms/KeyCodes.h"
+#include "forms/ProgramWindows.h"
 #include "search/RemoveAllSpaces.h"
 #include "search/SearchAddresses.h"
 #include "text/CodePage.h"
@@ -8,7 +9,7 @@
 namespace qinvara {
 namespace {
 
-constexpr const char* kMainWindow = "MainWindow";
+using forms::kMainWindow;
 
 forms::ControlRef SearchBox(forms::FormLayer& layer) {
     return layer.Control(kMainWindow, "SearchBox");

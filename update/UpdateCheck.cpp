@@ -11,9 +11,4 @@ void RunUpdateCheck(forms::FormLayer& layer) {
     if (switchedOn) layer.LoadWindow(UpdateWindowForm(), true);
 }
 
-forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
-    RunUpdateCheck(layer);
-    return forms::Reply::Nothing;
-}
-
 }  // namespace qinvara

@@ -10,9 +10,6 @@ namespace qinvara {
 // shows the reminder modally.
 void RunUpdateCheck(forms::FormLayer& layer);
 
-// MainWindow's Created.
-forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs& args);
-
 // The reminder window's form.
 const forms::Form& UpdateWindowForm();
 

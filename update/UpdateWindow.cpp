@@ -1,4 +1,8 @@
 // The reminder that a newer version is out: its form and its handlers.
+#include <string>
+#include <utility>
+
+#include "forms/ProgramWindows.h"
 #include "update/BytesToText.h"
 #include "update/HttpFetch.h"
 #include "update/UpdateAddresses.h"
@@ -7,12 +11,11 @@
 namespace qinvara {
 namespace {
 
+using forms::kUpdateWindow;
 using forms::Reply;
 
-constexpr const char* kUpdateWindow = "UpdateWindow";
-
 Reply UpdateWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
-    layer.SetVisible("MainWindow", false);
+    layer.SetVisible(forms::kMainWindow, false);
     // Each fetch stands on its own: a failed one leaves only its control empty.
     layer.Control(kUpdateWindow, "LatestVersionLabel")
         .SetText(BytesToText(HttpFetch(LatestVersionUrl())));
@@ -32,51 +35,61 @@ Reply DeclineButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
     layer.EndProgram(0);
 }
 
-forms::ControlSpec Label(const char* name, const char* formName, int left, int top, int width,
-                         int height, const char* text, bool bold = false,
+// The reminder's labels are black, in bold where they give a version.
+forms::ControlSpec Label(std::string name, forms::Bounds at, std::string text, bool bold = false,
                          forms::Align align = forms::Align::Left) {
-    forms::Font font;
-    if (bold) {
-        font.pixelHeight = 12;
-        font.weight = 700;
-    }
-    return {name, formName, left,
-            top,  width,    height,
-            true, false,    forms::LabelProps{text, forms::Rgb{0, 0, 0}, font, align}};
+    forms::ControlSpec label =
+        forms::Label(std::move(name), "", at, std::move(text), forms::kBlack,
+                     bold ? forms::Font{.pixelHeight = 12, .weight = 700} : forms::Font{});
+    std::get<forms::LabelProps>(label.props).align = align;
+    return label;
 }
 
 forms::Form MakeUpdateWindow() {
-    forms::Form form;
-    forms::WindowSpec& w = form.window;
-    w.name = kUpdateWindow;
-    w.caption = "Venmoor产品自动更新提醒！";
-    w.width = 394;
-    w.height = 328;
-    w.border = forms::Border::Fixed;
-    w.icon = forms::WindowIcon::BlueG;
-    w.startCentred = true;
-    w.escCloses = true;
-    w.showInTaskbar = false;
-    form.controls = {
-        {"UpdateNotesBox", "", 7, 97, 377, 127, true, true, forms::EditProps{"", {}, true, 0}},
-        Label("NotesCaption", "", 8, 77, 120, 16, "更新信息："),
-        Label("SeparatorLabel", "", -8, 59, 784, 24, std::string(290, '-').c_str(), false,
-              forms::Align::Centre),
-        {"DeclineButton", "", 48, 258, 88, 24, true, true, forms::PushButtonProps{"不了，谢谢！"}},
-        {"DownloadButton", "", 233, 237, 144, 48, true, true,
-         forms::PushButtonProps{"立即果断前往官方下载"}},
-        Label("LatestVersionCaption", "", 201, 39, 64, 16, "最新版本："),
-        Label("LatestVersionLabel", "", 273, 35, 56, 24, "透明标签", true),
-        Label("CurrentVersionLabel", "", 90, 36, 70, 24, "1.0", true),
-        Label("CurrentVersionCaption", "", 26, 32, 64, 32, "当前版本："),
-        Label("BannerLabel", "", 80, 11, 216, 16, "Qinvara新版本已发布！请及时更新！"),
+    return {
+        .window =
+            {
+                .name = kUpdateWindow,
+                .caption = "Venmoor产品自动更新提醒！",
+                .width = 394,
+                .height = 328,
+                .border = forms::Border::Fixed,
+                .icon = forms::WindowIcon::BlueG,
+                .startCentred = true,
+                .escCloses = true,
+                .showInTaskbar = false,
+            },
+        .controls =
+            {
+                {.name = "UpdateNotesBox",
+                 .at = {7, 97, 377, 127},
+                 .tabStop = true,
+                 .props = forms::EditProps{.multiLine = true}},
+                Label("NotesCaption", {8, 77, 120, 16}, "更新信息："),
+                // Wider than the window: the reminder shows the middle of a dashed line.
+                Label("SeparatorLabel", {-8, 59, 784, 24}, std::string(290, '-'), false,
+                      forms::Align::Centre),
+                {.name = "DeclineButton",
+                 .at = {48, 258, 88, 24},
+                 .tabStop = true,
+                 .props = forms::PushButtonProps{.text = "不了，谢谢！"}},
+                {.name = "DownloadButton",
+                 .at = {233, 237, 144, 48},
+                 .tabStop = true,
+                 .props = forms::PushButtonProps{.text = "立即果断前往官方下载"}},
+                Label("LatestVersionCaption", {201, 39, 64, 16}, "最新版本："),
+                Label("LatestVersionLabel", {273, 35, 56, 24}, "透明标签", true),
+                Label("CurrentVersionLabel", {90, 36, 70, 24}, "1.0", true),
+                Label("CurrentVersionCaption", {26, 32, 64, 32}, "当前版本："),
+                Label("BannerLabel", {80, 11, 216, 16}, "Qinvara新版本已发布！请及时更新！"),
+            },
+        .bindings =
+            {
+                {"", forms::Event::Created, &UpdateWindowCreated},
+                {"DownloadButton", forms::Event::Clicked, &DownloadButtonClicked},
+                {"DeclineButton", forms::Event::Clicked, &DeclineButtonClicked},
+            },
     };
-    form.bindings = {
-        {"", forms::Event::Created, &UpdateWindowCreated},
-        {"DownloadButton", forms::Event::Clicked, &DownloadButtonClicked},
-        {"DeclineButton", forms::Event::Clicked, &DeclineButtonClicked},
-    };
-    return form;
 }
 
 }  // namespace

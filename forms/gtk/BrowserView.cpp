@@ -75,14 +75,63 @@ void Silence(GtkWidget* view) {
 
 }  // namespace
 
-GtkWidget* NewBrowserView(bool silent) {
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                              webkit_web_context_get_default(), "settings",
-                                              SharedSettings(), nullptr));
-    if (silent) Silence(view);
+BrowserView::BrowserView(bool silent)
+    : view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                    webkit_web_context_get_default(), "settings", SharedSettings(),
+                                    nullptr))) {
+    if (silent) Silence(view_);
     // Any non-null marker makes the popups of a silent view silent too.
-    g_signal_connect(view, "create", G_CALLBACK(OpenPopup), silent ? view : nullptr);
-    return view;
+    g_signal_connect(view_, "create", G_CALLBACK(OpenPopup), silent ? view_ : nullptr);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnAddressChanged), this);
+}
+
+std::string BrowserView::EngineAddress() const {
+    const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+    return uri != nullptr ? uri : "";
+}
+
+void BrowserView::Load(const std::string& address) {
+    reported_.Requested(address, EngineAddress());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
+}
+
+std::string BrowserView::Address() const { return std::string(reported_.Report(EngineAddress())); }
+
+void BrowserView::GoBack() {
+    if (!webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_))) return;
+    reported_.HistoryStepped();
+    webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
+}
+
+void BrowserView::GoForward() {
+    if (!webkit_web_view_can_go_forward(WEBKIT_WEB_VIEW(view_))) return;
+    reported_.HistoryStepped();
+    webkit_web_view_go_forward(WEBKIT_WEB_VIEW(view_));
+}
+
+// ---- the engine's load events, fed to the reported address ----
+
+void BrowserView::OnLoadChanged(GtkWidget*, int event, gpointer self) {
+    auto* view = static_cast<BrowserView*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        view->reported_.LoadCommitted();
+    } else if (event == WEBKIT_LOAD_STARTED) {
+        view->reported_.LoadStarted(view->EngineAddress());
+    }
+}
+
+void BrowserView::OnAddressChanged(GObject*, GParamSpec*, gpointer self) {
+    auto* view = static_cast<BrowserView*>(self);
+    view->reported_.AddressChanged(view->EngineAddress(),
+                                   webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view->view_)));
+}
+
+gboolean BrowserView::OnLoadFailed(GtkWidget*, int, gchar*, GError* error, gpointer self) {
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+    return FALSE;  // the engine shows its error page
 }
 
 }  // namespace qinvara::forms

@@ -1,30 +1,31 @@
-// The form layer's platform on GTK 3 (X11) and WebKitGTK.
+// The form layer's platform on GTK 3 (X11) and WebKitGTK. Windows, controls
+// and browser views are types of their own (WindowFrame, ControlWidget,
+// BrowserView); this one keeps them by handle, runs the event loops, shows
+// the boxes and ends the process. No toolkit header is needed to use it.
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "forms/DoubleClick.h"
 #include "forms/Platform.h"
-#include "forms/gtk/GObjectRef.h"
-#include "forms/gtk/Pictures.h"
 
 namespace qinvara::forms {
+
+struct GtkContext;
+class WindowFrame;
+class ControlWidget;
 
 class GtkPlatform final : public Platform {
   public:
     // Connects to the display; null with `error` saying why when it cannot.
     static std::unique_ptr<GtkPlatform> Open(std::string& error);
     // Decodes the artwork; false with `error` saying which picture and why.
-    bool LoadPictures(std::string& error) { return pictures_.Load(error); }
+    bool LoadPictures(std::string& error);
     ~GtkPlatform() override;
 
-    void SetListener(PlatformListener* listener) override { listener_ = listener; }
+    void SetListener(PlatformListener* listener) override;
     NativeWindow CreateWindow(const WindowSpec& design, bool owned) override;
     void MoveWindow(NativeWindow window, int x, int y) override;
     void ShowWindow(NativeWindow window) override;
@@ -51,60 +52,21 @@ class GtkPlatform final : public Platform {
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override;
-    LoopId NewLoop() override;
-    void RunLoop(LoopId loop) override;
-    void QuitLoop(LoopId loop) override;
-    void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption) override;
+    std::unique_ptr<EventLoop> NewLoop() override;
+    void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
+                        const std::string& utf8Caption, std::function<void()> closed) override;
     void OpenUrl(const std::string& utf8Address) override;
-    void ShowFatalError(const std::string& utf8Message) override;
     [[noreturn]] void Exit(int code) override;
 
-    struct Window;
-    struct Control;
-
   private:
-    GtkPlatform() = default;
+    explicit GtkPlatform(std::unique_ptr<GtkContext> context);
+    WindowFrame& Frame(NativeWindow window) const;
+    ControlWidget* Control(NativeControl control) const;
 
-    Control* ControlOf(NativeControl id) const;
-    NativeControl ControlOfWidget(GtkWidget* widget) const;
-    void AttachPendingControls(Window& window);
-    static void FitOuterSize(Window& window);
-    GtkWidget* MakeWidget(Control& control);
-
-    static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean OnMapped(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
-    static gboolean OnBodyPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static void OnActiveChanged(GObject* window, GParamSpec* property, gpointer self);
-    static gboolean OnDrawBackground(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean OnControlPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static gboolean OnButtonPointer(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean OnDrawImageButton(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static void OnPushButtonClicked(GtkButton* button, gpointer self);
-    static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position,
-                             gpointer self);
-    static gboolean OnTimer(gpointer data);
-    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-    static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
-    static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
-                                 GError* error, gpointer self);
-
-    bool Pressed(GtkWidget* widget, GdkEventButton* event, bool& secondPress);
-
-    PlatformListener* listener_ = nullptr;
-    Pictures pictures_;
-    GtkWidget* owner_ = nullptr;  // the invisible owner of modal windows
-    std::map<NativeWindow, std::unique_ptr<Window>> windows_;
-    std::map<NativeControl, std::unique_ptr<Control>> controls_;
-    std::map<LoopId, GMainLoop*> loops_;
+    std::unique_ptr<GtkContext> context_;
+    std::map<NativeWindow, std::unique_ptr<WindowFrame>> windows_;
+    std::map<NativeControl, std::unique_ptr<ControlWidget>> controls_;
     std::uint32_t nextId_ = 1;
-    LoopId nextLoop_ = 1;
-    std::unique_ptr<DoubleClickDetector> doubleClicks_;
-    // The last key handed to a browser view; the engine hands back what it
-    // does not take as the very same event.
-    guint32 keyAtBrowserTime_ = 0;
-    guint16 keyAtBrowserCode_ = 0;
 };
 
 }  // namespace qinvara::forms

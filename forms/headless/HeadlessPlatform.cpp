@@ -1,60 +1,77 @@
 #include "forms/headless/HeadlessPlatform.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace qinvara::forms {
 
+namespace {
+
+template <typename Handle>
+Handle Next(std::uint32_t& counter) {
+    return static_cast<Handle>(counter++);
+}
+
+}  // namespace
+
+// ---- windows ----
+
 NativeWindow HeadlessPlatform::CreateWindow(const WindowSpec& design, bool owned) {
-    if (refuseWindows) return 0;
-    NativeWindow id = nextId_++;
+    if (refuseWindows) return NativeWindow::None;
+    auto id = Next<NativeWindow>(nextId_);
     WindowRecord w;
     w.design = design;
     w.owned = owned;
     windows[id] = w;
-    log.push_back("create " + design.name + (owned ? " owned" : ""));
+    log.push_back("create " + NameOf(id) + (owned ? " owned" : ""));
     return id;
 }
 
 void HeadlessPlatform::MoveWindow(NativeWindow window, int x, int y) {
     windows.at(window).x = x;
     windows.at(window).y = y;
-    log.push_back("move " + windows.at(window).design.name + " " + std::to_string(x) + "," +
-                  std::to_string(y));
+    log.push_back("move " + NameOf(window) + " " + std::to_string(x) + "," + std::to_string(y));
 }
 
 void HeadlessPlatform::ShowWindow(NativeWindow window) {
     auto& w = windows.at(window);
     w.shown = true;
     w.minimized = false;
-    log.push_back("show " + w.design.name);
+    log.push_back("show " + NameOf(window));
     active = window;
+}
+
+NativeControl HeadlessPlatform::FocusIn(NativeWindow window) const {
+    return (focus != NativeControl::None && controls.at(focus).window == window)
+               ? focus
+               : NativeControl::None;
 }
 
 void HeadlessPlatform::HideWindow(NativeWindow window) {
     auto& w = windows.at(window);
     if (!w.shown) return;
     w.shown = false;
-    log.push_back("hide " + w.design.name);
+    log.push_back("hide " + NameOf(window));
     if (active == window) {
-        active = 0;
-        NativeControl had = (focus != 0 && controls.at(focus).window == window) ? focus : 0;
-        listener_->Deactivated(window, had);
+        active = NativeWindow::None;
+        listener_->Deactivated(window, FocusIn(window));
     }
 }
 
 void HeadlessPlatform::ActivateWindow(NativeWindow window) {
-    auto& w = windows.at(window);
-    w.minimized = false;
-    log.push_back("activate " + w.design.name);
+    windows.at(window).minimized = false;
+    log.push_back("activate " + NameOf(window));
     active = window;
 }
 
 void HeadlessPlatform::MinimizeWindow(NativeWindow window) {
     windows.at(window).minimized = true;
-    log.push_back("minimize " + windows.at(window).design.name);
+    log.push_back("minimize " + NameOf(window));
 }
 
 void HeadlessPlatform::SetWindowEnabled(NativeWindow window, bool enabled) {
     windows.at(window).enabled = enabled;
-    log.push_back((enabled ? "enable " : "disable ") + windows.at(window).design.name);
+    log.push_back((enabled ? "enable " : "disable ") + NameOf(window));
 }
 
 bool HeadlessPlatform::IsWindowEnabled(NativeWindow window) const {
@@ -65,26 +82,26 @@ void HeadlessPlatform::DestroyWindow(NativeWindow window) {
     auto& w = windows.at(window);
     w.destroyed = true;
     w.shown = false;
-    log.push_back("destroy " + w.design.name);
-    if (active == window) active = 0;
-    for (auto& [id, c] : controls) {
-        if (c.window == window && focus == id) focus = 0;
-    }
+    log.push_back("destroy " + NameOf(window));
+    if (active == window) active = NativeWindow::None;
+    if (FocusIn(window) != NativeControl::None) focus = NativeControl::None;
 }
 
 void HeadlessPlatform::BeginMoveByBody(NativeWindow window) {
-    log.push_back("drag " + windows.at(window).design.name);
+    log.push_back("drag " + NameOf(window));
 }
 
+// ---- controls ----
+
 NativeControl HeadlessPlatform::CreateControl(NativeWindow window, const ControlSpec& design) {
-    NativeControl id = nextId_++;
+    auto id = Next<NativeControl>(nextId_);
     ControlRecord c;
     c.design = design;
     c.window = window;
-    c.left = design.left;
-    c.top = design.top;
-    c.width = design.width;
-    c.height = design.height;
+    c.left = design.at.left;
+    c.top = design.at.top;
+    c.width = design.at.width;
+    c.height = design.at.height;
     if (const auto* label = std::get_if<LabelProps>(&design.props)) c.text = label->text;
     if (const auto* edit = std::get_if<EditProps>(&design.props)) c.text = edit->text;
     if (const auto* button = std::get_if<PushButtonProps>(&design.props)) c.text = button->text;
@@ -136,29 +153,70 @@ void HeadlessPlatform::ShowPicture(NativeControl imageButton, Artwork picture) {
     controls.at(imageButton).picture = picture;
 }
 
+// ---- web views ----
+
+namespace {
+
+void Push(HeadlessPlatform::ControlRecord& c, const std::string& address) {
+    c.history.resize(c.historyAt);
+    c.history.push_back(address);
+    c.historyAt = c.history.size();
+}
+
+const std::string& Current(const HeadlessPlatform::ControlRecord& c) {
+    static const std::string none;
+    return c.historyAt == 0 ? none : c.history[c.historyAt - 1];
+}
+
+}  // namespace
+
 void HeadlessPlatform::LoadAddress(NativeControl view, const std::string& utf8) {
     auto& c = controls.at(view);
-    c.history.resize(c.historyAt);
-    c.history.push_back(utf8);
-    c.historyAt = c.history.size();
+    // Like the engine, the view goes on saying where it was until the new
+    // page commits.
+    c.reported.Requested(utf8, c.engineAddress);
+    Push(c, utf8);
+    c.reported.LoadStarted(c.engineAddress);
     log.push_back("load " + c.design.name + " " + utf8);
+}
+
+void HeadlessPlatform::CommitLoad(NativeControl view) {
+    auto& c = controls.at(view);
+    c.engineAddress = Current(c);
+    c.reported.LoadCommitted();
+}
+
+void HeadlessPlatform::PageGoesTo(NativeControl view, const std::string& utf8) {
+    auto& c = controls.at(view);
+    Push(c, utf8);
+    c.engineAddress = utf8;
+    c.reported.LoadStarted(utf8);
+    c.reported.LoadCommitted();
 }
 
 std::string HeadlessPlatform::CurrentAddress(NativeControl view) const {
     ++addressReads;
     const auto& c = controls.at(view);
-    return c.historyAt == 0 ? std::string() : c.history[c.historyAt - 1];
+    return std::string(c.reported.Report(c.engineAddress));
 }
 
 void HeadlessPlatform::GoBack(NativeControl view) {
     auto& c = controls.at(view);
-    if (c.historyAt > 1) --c.historyAt;
+    if (c.historyAt <= 1) return;
+    --c.historyAt;
+    c.engineAddress = Current(c);
+    c.reported.HistoryStepped();
 }
 
 void HeadlessPlatform::GoForward(NativeControl view) {
     auto& c = controls.at(view);
-    if (c.historyAt < c.history.size()) ++c.historyAt;
+    if (c.historyAt >= c.history.size()) return;
+    ++c.historyAt;
+    c.engineAddress = Current(c);
+    c.reported.HistoryStepped();
 }
+
+// ---- timers ----
 
 void HeadlessPlatform::StartTimer(NativeControl timer, int periodMs) {
     controls.at(timer).timerPeriod = periodMs;
@@ -170,15 +228,25 @@ void HeadlessPlatform::StopTimer(NativeControl timer) {
     log.push_back("stop timer " + NameOf(timer));
 }
 
-LoopId HeadlessPlatform::NewLoop() {
-    LoopId id = nextLoop_++;
-    quit_[id] = false;
-    return id;
-}
+// ---- loops and boxes ----
 
-void HeadlessPlatform::RunLoop(LoopId loop) {
-    log.push_back("loop " + std::to_string(loop));
-    while (!quit_.at(loop)) {
+class HeadlessPlatform::Loop final : public EventLoop {
+  public:
+    explicit Loop(HeadlessPlatform& platform) : platform_(platform) {}
+    void Run() override { platform_.RunUntilQuit(quit_); }
+    void Quit() override { quit_ = true; }
+
+  private:
+    HeadlessPlatform& platform_;
+    bool quit_ = false;
+};
+
+std::unique_ptr<EventLoop> HeadlessPlatform::NewLoop() { return std::make_unique<Loop>(*this); }
+
+void HeadlessPlatform::RunUntilQuit(const bool& quit) {
+    const std::string name = "loop " + std::to_string(++loopsRun_);
+    log.push_back(name);
+    while (!quit) {
         if (Step()) continue;
         if (whenIdle) {
             auto script = std::move(whenIdle);
@@ -189,30 +257,23 @@ void HeadlessPlatform::RunLoop(LoopId loop) {
         throw std::logic_error(
             "an event loop would wait for ever: nothing is queued and no script is left");
     }
-    log.push_back("loop " + std::to_string(loop) + " ended");
-    quit_.erase(loop);
+    log.push_back(name + " ended");
 }
 
-void HeadlessPlatform::QuitLoop(LoopId loop) {
-    if (auto it = quit_.find(loop); it != quit_.end()) it->second = true;
-}
-
-void HeadlessPlatform::ShowMessage(const std::string& utf8Text, const std::string& utf8Caption) {
-    messages.emplace_back(utf8Text, utf8Caption);
-    log.push_back("message " + utf8Caption);
-    if (whileMessageShown) {
-        auto script = std::move(whileMessageShown);
-        whileMessageShown = nullptr;
-        script();
+void HeadlessPlatform::OpenMessageBox(MessageKind kind, const std::string& utf8Text,
+                                      const std::string& utf8Caption,
+                                      std::function<void()> closed) {
+    if (kind == MessageKind::Error) {
+        fatalErrors.push_back(utf8Text);
+    } else {
+        messages.emplace_back(utf8Text, utf8Caption);
+        log.push_back("message " + utf8Caption);
     }
-}
-
-void HeadlessPlatform::OpenUrl(const std::string& utf8Address) {
-    openedUrls.push_back(utf8Address);
-}
-
-void HeadlessPlatform::ShowFatalError(const std::string& utf8Message) {
-    fatalErrors.push_back(utf8Message);
+    // The user reads the box, then closes it: both happen in its loop.
+    Post([this, closed = std::move(closed)] {
+        if (whileMessageShown) std::exchange(whileMessageShown, nullptr)();
+        closed();
+    });
 }
 
 bool HeadlessPlatform::Step() {
@@ -223,10 +284,12 @@ bool HeadlessPlatform::Step() {
     return true;
 }
 
+// ---- input ----
+
 void HeadlessPlatform::PressKey(NativeWindow window, int virtualKey, int modifiers,
                                 bool leftByBrowser) {
-    NativeControl focused = (focus != 0 && controls.at(focus).window == window) ? focus : 0;
-    KeyRoute route = listener_->KeyDown(window, {virtualKey, modifiers, focused, leftByBrowser});
+    KeyRoute route =
+        listener_->KeyDown(window, {virtualKey, modifiers, FocusIn(window), leftByBrowser});
     log.push_back(std::string("key ") + std::to_string(virtualKey) +
                   (route == KeyRoute::Consumed ? " consumed" : " to control"));
 }
@@ -238,23 +301,22 @@ void HeadlessPlatform::ActivateFromTaskbar(NativeWindow window) {
 
 void HeadlessPlatform::ClickImageButton(NativeControl button) {
     Pointer(button, PointerAction::Enter, true);
-    NativeWindow window = controls.at(button).window;
-    if (PressOn(window, button, 1, 1)) Pointer(button, PointerAction::Press, true);
+    Pointer(button, PointerAction::Press, true);
     Pointer(button, PointerAction::Release, true);
 }
 
-NativeWindow HeadlessPlatform::WindowNamed(const std::string& name) const {
+NativeWindow HeadlessPlatform::WindowNamed(WindowName name) const {
     for (const auto& [id, w] : windows) {
         if (w.design.name == name && !w.destroyed) return id;
     }
-    return 0;
+    return NativeWindow::None;
 }
 
 NativeControl HeadlessPlatform::ControlNamed(NativeWindow window, const std::string& name) const {
     for (const auto& [id, c] : controls) {
         if (c.window == window && c.design.name == name) return id;
     }
-    return 0;
+    return NativeControl::None;
 }
 
 }  // namespace qinvara::forms

@@ -7,11 +7,12 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/Platform.h"
+#include "forms/ReportedAddress.h"
 
 namespace qinvara::forms {
 
@@ -33,14 +34,19 @@ class HeadlessPlatform final : public Platform {
     };
     struct ControlRecord {
         ControlSpec design;
-        NativeWindow window = 0;
+        NativeWindow window = NativeWindow::None;
         bool visible = false;
         int left = 0, top = 0, width = 0, height = 0;
         std::string text;
         Artwork picture{};
-        std::vector<std::string> history;  // web views: addresses loaded
-        std::size_t historyAt = 0;         // index of the current one + 1; 0 is none
-        int timerPeriod = 0;               // 0 while stopped
+        // Web views, as an engine keeps them: the back-forward list, where
+        // the engine itself says it is (a load the program asked for commits
+        // only when the test says so), and what the view reports.
+        std::vector<std::string> history;
+        std::size_t historyAt = 0;  // index of the current entry + 1; 0 is none
+        std::string engineAddress;
+        ReportedAddress reported;
+        int timerPeriod = 0;  // 0 while stopped
     };
 
     // ---- Platform ----
@@ -71,12 +77,10 @@ class HeadlessPlatform final : public Platform {
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
-    LoopId NewLoop() override;
-    void RunLoop(LoopId loop) override;
-    void QuitLoop(LoopId loop) override;
-    void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption) override;
-    void OpenUrl(const std::string& utf8Address) override;
-    void ShowFatalError(const std::string& utf8Message) override;
+    std::unique_ptr<EventLoop> NewLoop() override;
+    void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
+                        const std::string& utf8Caption, std::function<void()> closed) override;
+    void OpenUrl(const std::string& utf8Address) override { log.push_back("open " + utf8Address); }
     [[noreturn]] void Exit(int code) override { throw HeadlessExit{code}; }
 
     // ---- driving it ----
@@ -86,13 +90,12 @@ class HeadlessPlatform final : public Platform {
         while (Step()) {
         }
     }
-    std::size_t Pending() const { return queue_.size(); }
 
     // Called when a running loop has nothing left to do: the test's script
     // for what the user does meanwhile. A loop that stays idle without being
     // told to quit would block for ever, so it throws instead.
     std::function<void()> whenIdle;
-    // Called while a message box is up (its nested loop).
+    // Called while a message box is up (in its loop), before the user closes it.
     std::function<void()> whileMessageShown;
 
     // `leftByBrowser`: a focused browser view had the key first and left it.
@@ -102,16 +105,24 @@ class HeadlessPlatform final : public Platform {
     void ActivateFromTaskbar(NativeWindow window);
     // A full left click on an image button: enter, press, release over it.
     void ClickImageButton(NativeControl button);
-    void Pointer(NativeControl button, PointerAction action, bool over) {
-        listener_->ImageButtonPointer(button, {action, over});
+    void Pointer(NativeControl button, PointerAction action, bool over, int x = 1, int y = 1,
+                 int modifiers = 0) {
+        listener_->ImageButtonPointer(button, {action, over, x, y, modifiers});
     }
-    bool PressOn(NativeWindow window, NativeControl control, int x, int y, int modifiers = 0,
-                 bool doubleClick = false) {
-        return listener_->LeftPressed(window, control, x, y, modifiers, doubleClick);
+    PressRoute PressOn(NativeWindow window, NativeControl control, int x, int y, int modifiers = 0,
+                       bool secondPress = false) {
+        return listener_->LeftPressed(window, control, {x, y, modifiers, secondPress});
     }
     void Tick(NativeControl timer) { listener_->TimerTicked(timer); }
 
-    NativeWindow WindowNamed(const std::string& name) const;  // the live one
+    // The engine's side of a web view. The load the program asked for last
+    // commits: the engine now reports it itself.
+    void CommitLoad(NativeControl view);
+    // The page goes to an address of its own accord (a link, a redirect):
+    // the load starts and commits at once.
+    void PageGoesTo(NativeControl view, const std::string& utf8);
+
+    NativeWindow WindowNamed(WindowName name) const;  // the live one
     NativeControl ControlNamed(NativeWindow window, const std::string& name) const;
     const WindowRecord& WindowOf(NativeWindow w) const { return windows.at(w); }
     const ControlRecord& ControlOf(NativeControl c) const { return controls.at(c); }
@@ -120,20 +131,22 @@ class HeadlessPlatform final : public Platform {
     bool refuseWindows = false;  // CreateWindow fails, as without a display
     std::map<NativeWindow, WindowRecord> windows;
     std::map<NativeControl, ControlRecord> controls;
-    NativeWindow active = 0;
-    NativeControl focus = 0;
+    NativeWindow active = NativeWindow::None;
+    NativeControl focus = NativeControl::None;
     std::vector<std::string> log;          // what the layer asked for, in order
     mutable std::size_t addressReads = 0;  // CurrentAddress calls: the home-page watch reads
     std::vector<std::pair<std::string, std::string>> messages;
-    std::vector<std::string> openedUrls;
     std::vector<std::string> fatalErrors;
 
   private:
+    class Loop;
     std::string NameOf(NativeControl c) const { return controls.at(c).design.name; }
+    std::string NameOf(NativeWindow w) const { return std::string(windows.at(w).design.name.text); }
+    NativeControl FocusIn(NativeWindow window) const;
+    void RunUntilQuit(const bool& quit);
     PlatformListener* listener_ = nullptr;
     std::deque<std::function<void()>> queue_;
-    std::map<LoopId, bool> quit_;
-    LoopId nextLoop_ = 1;
+    int loopsRun_ = 0;
     std::uint32_t nextId_ = 1;
 };
 

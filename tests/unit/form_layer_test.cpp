@@ -8,10 +8,14 @@
 
 #include "forms/Centring.h"
 #include "forms/FormLayer.h"
+#include "forms/ImageButton.h"
+#include "forms/KeyCodes.h"
 #include "forms/headless/HeadlessPlatform.h"
 
 namespace qinvara::forms {
 namespace {
+
+using PA = PointerAction;
 
 // What the handlers of the test forms do is decided by each test.
 std::vector<std::string>* gEvents = nullptr;
@@ -29,16 +33,18 @@ constexpr char kDialogCreated[] = "Dialog.Created";
 constexpr char kDialogDestroyed[] = "Dialog.WillBeDestroyed";
 constexpr char kFieldKey[] = "Field.KeyPressed";
 constexpr char kLabelPress[] = "Label.LeftMousePressed";
+constexpr char kFieldPress[] = "Field.LeftMousePressed";
+constexpr char kButtonPress[] = "Button.LeftMousePressed";
 constexpr char kButtonClicked[] = "Button.Clicked";
 constexpr char kTimerTick[] = "Timer.Tick";
 
 ControlSpec Edit(const std::string& name, bool tabStop, bool multiLine = false) {
-    return {name, "", 10, 10, 100, 20, true, tabStop, EditProps{"", {}, multiLine, 0}};
+    return {name, "", {10, 10, 100, 20}, true, tabStop, EditProps{"", {}, multiLine, 0}};
 }
 
 Form MakeMain() {
     Form f;
-    f.window.name = "Main";
+    f.window.name = WindowName{"Main"};
     f.window.caption = "Main";
     f.window.width = 1000;
     f.window.height = 600;
@@ -46,12 +52,20 @@ Form MakeMain() {
     f.window.escCloses = true;
     f.window.moveByBody = true;
     f.controls = {
-        {"Label", "", 872, 8, 24, 16, true, false,
+        {"Label",
+         "",
+         {872, 8, 24, 16},
+         true,
+         false,
          LabelProps{"about", {255, 255, 255}, {}, Align::Left}},
-        {"Timer", "", 208, 8, 16, 16, false, false, TimerProps{0}},
-        {"Button", "", 975, 5, 20, 20, true, false,
+        {"Timer", "", {208, 8, 16, 16}, false, false, TimerProps{0}},
+        {"Button",
+         "",
+         {975, 5, 20, 20},
+         true,
+         false,
          ImageButtonProps{Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}},
-        {"View", "", 128, 168, 48, 48, false, true, WebViewProps{"", true}},
+        {"View", "", {128, 168, 48, 48}, false, true, WebViewProps{"", true}},
         Edit("First", true),
         Edit("Hidden", true),
         Edit("NoStop", false),
@@ -63,6 +77,8 @@ Form MakeMain() {
         {"", Event::WillBeDestroyed, &Record<kMainDestroyed>},
         {"Field", Event::KeyPressed, &Record<kFieldKey>},
         {"Label", Event::LeftMousePressed, &Record<kLabelPress>},
+        {"Field", Event::LeftMousePressed, &Record<kFieldPress>},
+        {"Button", Event::LeftMousePressed, &Record<kButtonPress>},
         {"Button", Event::Clicked, &Record<kButtonClicked>},
         {"Timer", Event::Tick, &Record<kTimerTick>},
     };
@@ -71,7 +87,7 @@ Form MakeMain() {
 
 Form MakeDialog() {
     Form f;
-    f.window.name = "Dialog";
+    f.window.name = WindowName{"Dialog"};
     f.window.caption = "Dialog";
     f.window.width = 359;
     f.window.height = 230;
@@ -80,7 +96,7 @@ Form MakeDialog() {
     f.window.escCloses = true;
     f.window.showInTaskbar = true;  // modal windows are owned all the same
     f.controls = {Edit("Notes", true, true),
-                  {"Ok", "", 1, 1, 80, 24, true, true, PushButtonProps{"OK"}}};
+                  {"Ok", "", {1, 1, 80, 24}, true, true, PushButtonProps{"OK"}}};
     f.bindings = {
         {"", Event::Created, &Record<kDialogCreated>},
         {"", Event::WillBeDestroyed, &Record<kDialogDestroyed>},
@@ -107,8 +123,8 @@ class FormLayerTest : public ::testing::Test {
         auto it = std::find(platform.log.begin(), platform.log.end(), entry);
         return it == platform.log.end() ? -1 : static_cast<int>(it - platform.log.begin());
     }
-    NativeWindow Main() const { return platform.WindowNamed("Main"); }
-    NativeWindow Dialog() const { return platform.WindowNamed("Dialog"); }
+    NativeWindow Main() const { return platform.WindowNamed(WindowName{"Main"}); }
+    NativeWindow Dialog() const { return platform.WindowNamed(WindowName{"Dialog"}); }
     NativeControl Ctl(NativeWindow w, const std::string& name) const {
         return platform.ControlNamed(w, name);
     }
@@ -232,23 +248,24 @@ TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
     platform.SetWindowEnabled(Main(), false);  // already disabled before the dialog
     platform.whenIdle = [&] { platform.Close(Dialog()); };
     layer.LoadWindow(kDialog, true);
-    EXPECT_TRUE(platform.windows.begin()->second.design.name == "Main");
+    EXPECT_TRUE(platform.windows.begin()->second.design.name == WindowName{"Main"});
     EXPECT_FALSE(platform.WindowOf(Main()).enabled) << "it goes back to disabled, as it was";
-    auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(),
-                               [](const auto& w) { return w.second.design.name == "Dialog"; });
+    auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(), [](const auto& w) {
+        return w.second.design.name == WindowName{"Dialog"};
+    });
     EXPECT_TRUE(dialog->second.owned);
 }
 
 TEST_F(FormLayerTest, ModalWaitsNestAndEachReturnsWhenItsWindowIsGone) {
     Form inner = MakeDialog();
-    inner.window.name = "Inner";
+    inner.window.name = WindowName{"Inner"};
     inner.bindings.clear();
     layer.LoadStartupWindow(kMain);
     std::vector<std::string> order;
     platform.whenIdle = [&] {
         platform.whenIdle = [&] {
             order.push_back("inner up");
-            platform.Close(platform.WindowNamed("Inner"));
+            platform.Close(platform.WindowNamed(WindowName{"Inner"}));
         };
         layer.LoadWindow(inner, true);
         order.push_back("inner returned");
@@ -387,9 +404,10 @@ TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
     Form plain = MakeMain();
     plain.window.escCloses = false;
     layer.LoadStartupWindow(plain);
-    platform.PressKey(platform.WindowNamed("Main"), vk::F4, modifier::Ctrl | modifier::Alt);
+    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4,
+                      modifier::Ctrl | modifier::Alt);
     EXPECT_TRUE(layer.IsLoaded(plain)) << "only Alt+F4 itself";
-    platform.PressKey(platform.WindowNamed("Main"), vk::F4, modifier::Alt);
+    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4, modifier::Alt);
     EXPECT_FALSE(layer.IsLoaded(plain));
     EXPECT_EQ(Count(kMainDestroyed), 1);
 }
@@ -408,7 +426,7 @@ TEST_F(FormLayerTest, EscInAWindowWithoutEscClosesIsAnOrdinaryKey) {
     Form plain = MakeMain();
     plain.window.escCloses = false;
     layer.LoadStartupWindow(plain);
-    platform.PressKey(platform.WindowNamed("Main"), vk::Escape);
+    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::Escape);
     EXPECT_TRUE(layer.IsLoaded(plain));
     EXPECT_EQ(Count(kFieldKey), 1);
 }
@@ -456,11 +474,11 @@ TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
     dialog.bindings.push_back({"Ok", Event::Clicked, &Record<kButtonClicked>});
     layer.LoadStartupWindow(kMain);
     platform.whenIdle = [&] {
-        NativeWindow d = platform.WindowNamed("Dialog");
+        NativeWindow d = platform.WindowNamed(WindowName{"Dialog"});
         platform.FocusControl(Ctl(d, "Notes"));
         platform.PressKey(d, vk::Return);  // a new line in the notes
         EXPECT_EQ(Count(kButtonClicked), 0);
-        platform.focus = 0;
+        platform.focus = NativeControl::None;
         platform.PressKey(d, vk::Return);
         EXPECT_EQ(Count(kButtonClicked), 1);
         EXPECT_EQ(platform.log.back(), "key 13 consumed");
@@ -519,7 +537,7 @@ TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
 
 TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
     layer.LoadStartupWindow(kMain);
-    platform.PressOn(Main(), 0, 500, 300);
+    platform.PressOn(Main(), NativeControl::None, 500, 300);
     EXPECT_EQ(platform.log.back(), "drag Main");
     platform.log.clear();
     EventArgs seen;
@@ -527,8 +545,10 @@ TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
         seen = a;
         return Reply::Nothing;
     };
-    EXPECT_TRUE(
-        platform.PressOn(Main(), Ctl(Main(), "Label"), 3, 4, modifier::Ctrl | modifier::Shift));
+    EXPECT_EQ(
+        platform.PressOn(Main(), Ctl(Main(), "Label"), 3, 4, modifier::Ctrl | modifier::Shift),
+        PressRoute::Consumed)
+        << "a label ends the press, so the window under it never moves";
     EXPECT_TRUE(platform.log.empty()) << "no drag from a label";
     EXPECT_EQ(Count(kLabelPress), 1);
     EXPECT_EQ(seen.x, 3);
@@ -552,15 +572,70 @@ TEST_F(FormLayerTest, DoubleClicksSecondPressRaisesNothingAndStartsNoDrag) {
     layer.LoadStartupWindow(kMain);
     platform.log.clear();
     platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true);
-    platform.PressOn(Main(), 0, 1, 1, 0, true);
+    platform.PressOn(Main(), NativeControl::None, 1, 1, 0, true);
     EXPECT_EQ(Count(kLabelPress), 0);
     EXPECT_TRUE(platform.log.empty());
 }
 
 TEST_F(FormLayerTest, APressHandlerAnsweringFalseSwallowsThePress) {
     layer.LoadStartupWindow(kMain);
+    EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::ToControl);
     gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
-    EXPECT_FALSE(platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1));
+    EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::Consumed);
+    EXPECT_EQ(Count(kFieldPress), 2);
+}
+
+TEST_F(FormLayerTest, ASecondPressReachesTheFieldButNotALabelOrTheWindow) {
+    layer.LoadStartupWindow(kMain);
+    platform.log.clear();
+    EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1, 0, true), PressRoute::ToControl);
+    EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true), PressRoute::Consumed);
+    EXPECT_EQ(platform.PressOn(Main(), NativeControl::None, 1, 1, 0, true), PressRoute::Consumed);
+    EXPECT_EQ(Count(kFieldPress) + Count(kLabelPress), 0);
+    EXPECT_TRUE(platform.log.empty()) << "no drag from a double-click";
+}
+
+// An image button's press raises the window's left-press event first; a
+// handler answering false keeps the button from pressing and clicking.
+TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
+    layer.LoadStartupWindow(kMain);
+    events.clear();
+    NativeControl button = Ctl(Main(), "Button");
+    gAction = [&](FormLayer&, const std::string& what, const EventArgs& a) {
+        if (what == kButtonPress) {
+            EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover) << "not pressed yet";
+            EXPECT_EQ(a.x, 7);
+            EXPECT_EQ(a.modifiers, modifier::Shift);
+        }
+        return Reply::Nothing;
+    };
+    platform.Pointer(button, PA::Enter, true);
+    platform.Pointer(button, PA::Press, true, 7, 8, modifier::Shift);
+    EXPECT_EQ(platform.ControlOf(button).picture, Artwork::ClosePressed);
+    platform.Pointer(button, PA::Release, true);
+    std::vector<std::string> expected = {kButtonPress, kButtonClicked};
+    EXPECT_EQ(events, expected);
+
+    events.clear();
+    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    platform.Pointer(button, PA::Press, true);
+    EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover) << "the press was swallowed";
+    platform.Pointer(button, PA::Release, true);
+    expected = {kButtonPress};
+    EXPECT_EQ(events, expected) << "no click without the press";
+}
+
+TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
+    layer.LoadStartupWindow(kMain);
+    NativeControl button = Ctl(Main(), "Button");
+    const NativeWindow main = Main();
+    gAction = [&](FormLayer&, const std::string& what, const EventArgs&) {
+        if (what == kButtonPress) platform.Close(main);  // gone at once
+        return Reply::Nothing;
+    };
+    platform.ClickImageButton(button);
+    EXPECT_FALSE(layer.IsLoaded(kMain));
+    EXPECT_EQ(Count(kButtonClicked), 0) << "an unloaded window's button clicks no more";
 }
 
 // ---- focus and activation ----
@@ -569,7 +644,7 @@ TEST_F(FormLayerTest, FocusIsRememberedOnDeactivationAndRestored) {
     layer.LoadStartupWindow(kMain);
     platform.FocusControl(Ctl(Main(), "First"));
     layer.SetVisible(kMain, false);
-    platform.focus = 0;
+    platform.focus = NativeControl::None;
     layer.SetVisible(kMain, true);
     EXPECT_EQ(platform.focus, Ctl(Main(), "First"));
 }
@@ -661,7 +736,6 @@ TEST_P(ImageButtonSequence, ShowsItsPicturesAndClicksOnReleaseOverIt) {
     }
 }
 
-using PA = PointerAction;
 using BP = ButtonPicture;
 INSTANTIATE_TEST_SUITE_P(Pointer, ImageButtonSequence,
                          ::testing::Values(ButtonCase{"click",
@@ -694,7 +768,6 @@ TEST_F(FormLayerTest, ImageButtonClickRaisesClickedAndShowsPictures) {
     NativeControl button = Ctl(Main(), "Button");
     platform.Pointer(button, PA::Enter, true);
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover);
-    platform.PressOn(Main(), button, 2, 2);
     platform.Pointer(button, PA::Press, true);
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::ClosePressed);
     platform.Pointer(button, PA::Release, true);

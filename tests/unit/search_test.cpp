@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "forms/FormLayer.h"
 #include "forms/KeyCodes.h"
+#include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
 #include "hosts.h"
 
@@ -77,8 +78,8 @@ class MainWindowFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(layer.LoadStartupWindow(MainWindowForm()));
-        window = platform.WindowNamed("MainWindow");
-        ASSERT_NE(window, 0u);
+        window = platform.WindowNamed(forms::kMainWindow);
+        ASSERT_NE(window, NativeWindow::None);
         box = Ctl("SearchBox");
         view = Ctl("ResultView");
         timer = Ctl("HomeWatchTimer");
@@ -104,7 +105,9 @@ class MainWindowFixture : public ::testing::Test {
     }
     void Tick() { platform.Tick(timer); }
     // The page in the view moves on by itself (a link, a redirect).
-    void PageGoesTo(const std::string& utf8) { platform.LoadAddress(view, utf8); }
+    void PageGoesTo(const std::string& utf8) { platform.PageGoesTo(view, utf8); }
+    // The load the program asked for arrives: the engine reports it itself.
+    void Commit() { platform.CommitLoad(view); }
 
     // The log without the platform's own notes on keys.
     std::vector<std::string> LayerLog() const {
@@ -131,8 +134,8 @@ class MainWindowFixture : public ::testing::Test {
 
     HeadlessPlatform platform;
     forms::FormLayer layer{platform};
-    NativeWindow window = 0;
-    NativeControl box = 0, view = 0, timer = 0;
+    NativeWindow window = NativeWindow::None;
+    NativeControl box{}, view{}, timer{};
 };
 
 // ---- start ----

@@ -1,4 +1,4 @@
-#include "forms/gtk/ControlStyle.h"
+#include "forms/gtk/WidgetFactory.h"
 
 #include <pango/pangocairo.h>
 

@@ -1,5 +1,6 @@
-// The look of the text controls: transparent labels, edit fields and the
-// read-only rich-text box.
+// Makes the widgets of the text controls, styled as the forms expect:
+// transparent labels, edit fields, push buttons and the read-only rich-text
+// box.
 #pragma once
 
 #include <gtk/gtk.h>

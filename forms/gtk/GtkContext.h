@@ -1,0 +1,25 @@
+// What every window and control of the GTK platform shares: where events
+// go, the decoded pictures, and the state that spans controls.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "forms/BrowserKeyEcho.h"
+#include "forms/DoubleClick.h"
+#include "forms/Platform.h"
+#include "forms/gtk/Pictures.h"
+
+namespace qinvara::forms {
+
+struct GtkContext {
+    GtkContext(std::uint32_t doubleClickMs, int doubleClickDistance)
+        : clicks(doubleClickMs, doubleClickDistance) {}
+
+    PlatformListener* listener = nullptr;
+    Pictures pictures;
+    DoubleClickDetector clicks;
+    BrowserKeyEcho keyEcho;
+    GtkWidget* owner = nullptr;  // the invisible owner of owned windows
+};
+
+}  // namespace qinvara::forms
