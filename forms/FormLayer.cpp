@@ -551,6 +551,16 @@ void ControlRef::SetAddress(const Text& address) {
 Text ControlRef::Address() const {
     return FromUtf8(layer_->platform_.CurrentAddress(Get().native));
 }
+bool ControlRef::AddressIs(const Text& address) const {
+    const NativeControl view = Get().native;
+    // ASCII reads the same in the code page and in UTF-8.
+    const std::string_view bytes = address.view();
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? layer_->platform_.IsAtAddress(view, bytes)
+                 : layer_->platform_.IsAtAddress(view, ToUtf8(address));
+}
+
 void ControlRef::GoBack() { layer_->platform_.GoBack(Get().native); }
 void ControlRef::GoForward() { layer_->platform_.GoForward(Get().native); }
 

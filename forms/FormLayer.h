@@ -133,6 +133,9 @@ class ControlRef {
     // Web-browser views.
     void SetAddress(const Text& address);
     Text Address() const;
+    // Whether the view is at `address`: the same as Address() == address,
+    // without converting the view's address, however long it is.
+    bool AddressIs(const Text& address) const;
     void GoBack();
     void GoForward();
     // Timers.

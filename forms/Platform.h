@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "forms/FormTable.h"
 
@@ -129,6 +130,9 @@ class Platform {
     // Web-browser views.
     virtual void LoadAddress(NativeControl view, const std::string& utf8) = 0;
     virtual std::string CurrentAddress(NativeControl view) const = 0;
+    // A fresh read of the view's address compared with `utf8`, without
+    // copying an address that may be megabytes long.
+    virtual bool IsAtAddress(NativeControl view, std::string_view utf8) const = 0;
     virtual void GoBack(NativeControl view) = 0;
     virtual void GoForward(NativeControl view) = 0;
 

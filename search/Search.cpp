@@ -51,7 +51,7 @@ void CheckHomePage(forms::FormLayer& layer) {
     forms::ControlRef view = ResultView(layer);
     // Every entry is compared with a fresh read, match or not.
     for (const Text& home : HomePageAddresses()) {
-        if (view.Address() == home) view.SetVisible(false);
+        if (view.AddressIs(home)) view.SetVisible(false);
     }
 }
 

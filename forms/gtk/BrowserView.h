@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <string_view>
 
 #include "forms/ReportedAddress.h"
 
@@ -25,11 +26,12 @@ class BrowserView {
     void Load(const std::string& address);
     // Where the view is, as the program should see it (ReportedAddress).
     std::string Address() const;
+    bool IsAt(std::string_view address) const;
     void GoBack();
     void GoForward();
 
   private:
-    std::string EngineAddress() const;
+    std::string_view EngineAddress() const;
 
     static void OnLoadChanged(GtkWidget* view, int event, gpointer self);
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);

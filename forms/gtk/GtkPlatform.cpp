@@ -23,6 +23,8 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     // A field that gets the focus back keeps its text and caret as they were;
     // GTK would select all of it, and the next key typed would replace it.
     g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
+    // The program keeps no files: not even a list of the files it saved.
+    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
     gint interval = 400, distance = 5;
     g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &interval,
                  "gtk-double-click-distance", &distance, nullptr);
@@ -144,6 +146,11 @@ void GtkPlatform::LoadAddress(NativeControl view, const std::string& utf8) {
 std::string GtkPlatform::CurrentAddress(NativeControl view) const {
     ControlWidget* c = Control(view);
     return c != nullptr && c->Browser() != nullptr ? c->Browser()->Address() : std::string();
+}
+
+bool GtkPlatform::IsAtAddress(NativeControl view, std::string_view utf8) const {
+    ControlWidget* c = Control(view);
+    return c != nullptr && c->Browser() != nullptr && c->Browser()->IsAt(utf8);
 }
 
 void GtkPlatform::GoBack(NativeControl view) {

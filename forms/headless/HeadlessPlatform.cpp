@@ -200,6 +200,12 @@ std::string HeadlessPlatform::CurrentAddress(NativeControl view) const {
     return std::string(c.reported.Report(c.engineAddress));
 }
 
+bool HeadlessPlatform::IsAtAddress(NativeControl view, std::string_view utf8) const {
+    ++addressReads;
+    const auto& c = controls.at(view);
+    return c.reported.Report(c.engineAddress) == utf8;
+}
+
 void HeadlessPlatform::GoBack(NativeControl view) {
     auto& c = controls.at(view);
     if (c.historyAt <= 1) return;

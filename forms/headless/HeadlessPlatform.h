@@ -72,6 +72,7 @@ class HeadlessPlatform final : public Platform {
     void ShowPicture(NativeControl imageButton, Artwork picture) override;
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
+    bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void StartTimer(NativeControl timer, int periodMs) override;

@@ -11,6 +11,7 @@
 #include "forms/ImageButton.h"
 #include "forms/KeyCodes.h"
 #include "forms/headless/HeadlessPlatform.h"
+#include "text/CodePage.h"
 
 namespace qinvara::forms {
 namespace {
@@ -636,6 +637,27 @@ TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
     platform.ClickImageButton(button);
     EXPECT_FALSE(layer.IsLoaded(kMain));
     EXPECT_EQ(Count(kButtonClicked), 0) << "an unloaded window's button clicks no more";
+}
+
+// ---- browser views ----
+
+// AddressIs reads the view afresh and answers as Address() == address would,
+// for plain and for non-ASCII addresses alike.
+TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
+    layer.LoadStartupWindow(kMain);
+    ControlRef view = layer.Control(kMain, "View");
+    const std::string chinese = "https://m.test/search?q=\xE4\xB8\xAD\xE6\x96\x87";
+    const std::string longAddress = "https://m.test/#" + std::string(1 << 20, 'x');
+    for (const std::string& at : {std::string("https://m.test/"), chinese, longAddress}) {
+        view.SetAddress(FromUtf8(at));
+        for (const std::string& asked :
+             {std::string("https://m.test/"), chinese, longAddress, std::string()}) {
+            const std::size_t reads = platform.addressReads;
+            EXPECT_EQ(view.AddressIs(FromUtf8(asked)), view.Address() == FromUtf8(asked))
+                << at.substr(0, 40) << " vs " << asked.substr(0, 40);
+            EXPECT_EQ(platform.addressReads - reads, 2u) << "one fresh read each";
+        }
+    }
 }
 
 // ---- focus and activation ----

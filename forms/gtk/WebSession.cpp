@@ -1,0 +1,139 @@
+#include "forms/gtk/WebSession.h"
+
+#include <string>
+
+#include "forms/PageWindowLimit.h"
+
+namespace qinvara::forms {
+namespace {
+
+// ---- downloads ----
+
+gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    // The hidden counter page, or a page without a view, has no one to ask.
+    if (view == nullptr || !gtk_widget_is_visible(GTK_WIDGET(view))) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        "保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
+        "取消", GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (folder == nullptr || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+    if (suggestedName != nullptr)
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName);
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+        gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+        webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked
+        webkit_download_set_destination(download, path);
+        g_free(path);
+    } else {
+        webkit_download_cancel(download);
+    }
+    gtk_widget_destroy(chooser);
+    return TRUE;
+}
+
+void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(ChooseDestination), nullptr);
+}
+
+// ---- silence ----
+
+gboolean AnswerDialogSilently(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+    // Confirms and prompts get "cancel"; before-unload dialogs let the page go.
+    if (webkit_script_dialog_get_dialog_type(dialog) ==
+        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    }
+    return TRUE;
+}
+
+gboolean DenyPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+gboolean CancelAuthentication(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
+    webkit_authentication_request_cancel(request);
+    return TRUE;
+}
+
+gboolean CancelFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+}
+
+gboolean Handled(WebKitWebView*, gpointer, gpointer) { return TRUE; }
+
+// ---- windows pages open ----
+
+PageWindowLimit& OpenPageWindows() {
+    static PageWindowLimit limit;
+    return limit;
+}
+
+void ShowPageWindow(WebKitWebView*, gpointer window) { gtk_widget_show_all(GTK_WIDGET(window)); }
+
+void ClosePageWindow(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
+void PageWindowGone(GtkWidget*, gpointer) { OpenPageWindows().Closed(); }
+
+GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer silent) {
+    if (!OpenPageWindows().TryOpen()) return nullptr;  // the engine opens nothing
+    GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+    if (silent != nullptr) Silence(view);
+    AllowPageWindows(view, silent != nullptr);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(ShowPageWindow), window);
+    g_signal_connect(view, "close", G_CALLBACK(ClosePageWindow), window);
+    g_signal_connect(window, "destroy", G_CALLBACK(PageWindowGone), nullptr);
+    return view;
+}
+
+}  // namespace
+
+WebKitWebContext* SharedWebContext() {
+    static WebKitWebContext* context = [] {
+        WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
+        return c;
+    }();
+    return context;
+}
+
+WebKitSettings* SharedWebSettings() {
+    static WebKitSettings* settings = [] {
+        WebKitSettings* s = webkit_settings_new();
+        // Compositing costs tens of megabytes a view and buys these pages nothing.
+        webkit_settings_set_hardware_acceleration_policy(s,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // Script opens a window only in answer to the user; the hidden
+        // counter page, which no one can click, opens none.
+        webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+        return s;
+    }();
+    return settings;
+}
+
+void Silence(GtkWidget* view) {
+    g_signal_connect(view, "script-dialog", G_CALLBACK(AnswerDialogSilently), nullptr);
+    g_signal_connect(view, "permission-request", G_CALLBACK(DenyPermission), nullptr);
+    g_signal_connect(view, "authenticate", G_CALLBACK(CancelAuthentication), nullptr);
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(CancelFileChooser), nullptr);
+    g_signal_connect(view, "run-color-chooser", G_CALLBACK(Handled), nullptr);
+    g_signal_connect(view, "show-notification", G_CALLBACK(Handled), nullptr);
+}
+
+void AllowPageWindows(GtkWidget* view, bool silent) {
+    // Any non-null marker makes the windows of a silent view silent too.
+    g_signal_connect(view, "create", G_CALLBACK(OpenPageWindow), silent ? view : nullptr);
+}
+
+}  // namespace qinvara::forms

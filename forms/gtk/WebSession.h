@@ -1,0 +1,27 @@
+// The one web session that every browser view of the program shares, and
+// the windows its pages open.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace qinvara::forms {
+
+// Kept in memory only: no disk cache, cookies, HSTS store or local storage,
+// so the program leaves no files behind and every start reaches the servers
+// afresh. Views and the windows they open share it, so a login made in one
+// is seen by the others during the run. A download is written only where
+// the user chooses, and never for a view nobody can see.
+WebKitWebContext* SharedWebContext();
+WebKitSettings* SharedWebSettings();
+
+// A silent view answers every dialog and permission request of its pages
+// without showing anything.
+void Silence(GtkWidget* view);
+
+// Lets the pages of `view` open windows of their own: plain top-level
+// windows outside the program's windows, silent when `silent`, and no more
+// than a handful at once (PageWindowLimit).
+void AllowPageWindows(GtkWidget* view, bool silent);
+
+}  // namespace qinvara::forms
