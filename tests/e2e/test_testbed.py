@@ -20,6 +20,7 @@ from Xlib import XK
 
 from conftest import (COUNTER_PAGE, COUNTER_PAGE_HTML, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH, launcher_fixture)
+from testbed.namespace import names_pointing_at
 from testbed.program import ProgramEnded
 from testbed.servers import Response, close_mid_body, hang
 from testbed.waiting import wait_for
@@ -43,12 +44,25 @@ def fetch(url, timeout=10):
 
 # Names and certificates.
 
+def addresses_of(host):
+    # AI_ADDRCONFIG is what hides 127.0.0.1 in a loopback-only namespace.
+    return {info[4][0] for info in socket.getaddrinfo(
+        host, 443, socket.AF_UNSPEC, socket.SOCK_STREAM, 0, socket.AI_ADDRCONFIG)}
+
+
 @pytest.mark.parametrize("host", HOSTS)
 def test_host_names_lead_to_loopback_only(host):
-    # AI_ADDRCONFIG is what hides 127.0.0.1 in a loopback-only namespace.
-    addresses = {info[4][0] for info in socket.getaddrinfo(
-        host, 443, socket.AF_UNSPEC, socket.SOCK_STREAM, 0, socket.AI_ADDRCONFIG)}
-    assert addresses == {"127.0.0.1"}
+    assert addresses_of(host) == {"127.0.0.1"}
+
+
+def test_a_name_leads_elsewhere_for_a_while_and_the_others_stay():
+    with names_pointing_at([UPDATE_HOST], "127.0.0.2"):
+        assert [addresses_of(host) for host in HOSTS] == [
+            {"127.0.0.1"}, {"127.0.0.2"}, {"127.0.0.1"}]
+    assert [addresses_of(host) for host in HOSTS] == [{"127.0.0.1"}] * 3
+    with pytest.raises(ValueError):
+        with names_pointing_at([UPDATE_HOST], "198.51.100.1"):
+            pass
 
 
 @pytest.mark.parametrize("host, curl_status, http_status", [

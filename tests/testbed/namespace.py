@@ -110,9 +110,13 @@ def point_names_at(names, address):
     and every other name stays as it was."""
     if not _ours():
         raise RuntimeError("only inside the test bed's namespace may /etc/hosts be changed")
+    lines = []
     with open(HOSTS, encoding="ascii") as current:
-        lines = [line for line in current.read().splitlines()
-                 if line.split() and not set(names) & set(line.split()[1:])]
+        for line in current.read().splitlines():
+            address_of_line, *others = line.split() or [""]
+            others = [name for name in others if name not in names]
+            if others:
+                lines.append(" ".join([address_of_line, *others]))
     if not any(line.split()[1:2] == ["localhost"] for line in lines):
         lines[:0] = ["127.0.0.1 localhost", "::1 localhost ip6-localhost ip6-loopback"]
     # Rewritten in place: the bind mount follows the file, not its name.
