@@ -14,8 +14,9 @@
     watch             search_view_bench: from the view's address becoming a
                       home page to the view hidden
 
-Runs inside tests/e2e/run_in_namespace.sh (the build target run_search_bench
-does that), with a build made for the test host names.
+Runs inside the test bed's namespace, `python3 -m testbed.in_namespace` (the
+build target run_search_bench does that), with a build made for the test host
+names.
 """
 
 import argparse
@@ -27,49 +28,53 @@ import tempfile
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))  # the end-to-end harness
-sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))  # the test bed
 
-from harness.display import VirtualDisplay  # noqa: E402
-from harness.launcher import ProgramLauncher  # noqa: E402
-from harness.servers import LocalServers  # noqa: E402
-from harness.waiting import wait_for  # noqa: E402
-from search import mirror, process_cpu  # noqa: E402
-from search.xtest_keys import Keyboard  # noqa: E402
+from testbed import namespace, process_tree, update_server  # noqa: E402
+from testbed.certificates import Certificates  # noqa: E402
+from testbed.display import VirtualDisplay  # noqa: E402
+from testbed.fake_mirror import FakeMirror  # noqa: E402
+from testbed.launcher import Launcher  # noqa: E402
+from testbed.servers import LocalServers  # noqa: E402
+from testbed.session import Session  # noqa: E402
+from testbed.waiting import wait_for  # noqa: E402
+from testbed.xtest import XTest  # noqa: E402
 
+MIRROR_HOST = os.environ.get("QINVARA_MIRROR_HOST", "mirror.test")
+UPDATE_HOST = os.environ.get("QINVARA_UPDATE_HOST", "update.test")
+SEARCH_TARGET = "/webhp?hl=zh-CN"
 MAIN_WINDOW_NAME = "Sendrow"
 HOME_BUTTON = (728, 15)  # the centre of HomeButton in MainWindow
 AWAY = (600, 15)  # a point of the title strip off every button
 
 
-def click_home(program):
+def click_home(window):
     # "xdotool mousemove --sync" waits for a motion that never comes when the
     # pointer is there already, so it goes somewhere else first.
-    program.move(*AWAY)
-    program.click(*HOME_BUTTON)
+    window.move(*AWAY)
+    window.click(*HOME_BUTTON)
 
 
 def search_requests(servers, since):
-    return [r for r in servers.requests if r.host == mirror.MIRROR_HOST
-            and r.target == mirror.SEARCH_TARGET and r.time >= since]
+    return [r for r in servers.requests if r.host == MIRROR_HOST
+            and r.target == SEARCH_TARGET and r.time >= since]
 
 
-def page_loaded(servers, query, since):
-    return [r for r in servers.requests
-            if r.target.startswith(mirror.LOADED_PREFIX) and r.time >= since and query in r.target]
+def page_shown(mirror, query):
+    """Whether the results page of `query` has been shown (the page reports its address)."""
+    return any(f"&q={query}=?" in address for address in mirror.reports("href"))
 
 
-def timed_search(program, keyboard, servers, query, key="Return"):
+def timed_search(window, keyboard, servers, mirror, query, key="Return"):
     """Types `query` into the empty SearchBox, presses the key and returns the
-    milliseconds until the mirror had the request; waits for the page to load."""
-    program.key("ctrl+a", "BackSpace")
-    program.type(query)
+    milliseconds until the mirror had the request; waits for the page to show."""
+    window.key("ctrl+a", "BackSpace")
+    window.type(query)
     time.sleep(0.2)  # the typing has settled
-    sent = keyboard.press(key)
+    sent = keyboard.key(key)
     request = wait_for(lambda: next(iter(search_requests(servers, sent)), None), 30,
                        f"the search request for {query}")
-    wait_for(lambda: page_loaded(servers, query, sent), 30, f"the results page of {query}")
+    wait_for(lambda: page_shown(mirror, query), 30, f"the results page of {query}")
     return (request.time - sent) * 1000.0
 
 
@@ -81,7 +86,7 @@ def describe(values):
 
 
 def cpu_report(title, root, seconds):
-    total, shares = process_cpu.measure(root, seconds)
+    total, shares = process_tree.cpu_share(root, seconds)
     parts = ", ".join(f"{name} {share:.2f}%" for name, share in sorted(shares.items())
                       if share > 0.005)
     print(f"{title}: {total:.2f}% of one core over {seconds:g} s ({parts or 'nothing'})",
@@ -89,35 +94,35 @@ def cpu_report(title, root, seconds):
     return total
 
 
-def enter_to_request(launcher, servers, display, starts, searches, idle_seconds):
+def enter_to_request(launcher, servers, mirror, display, starts, searches, idle_seconds):
     firsts = []
-    keyboard = Keyboard(display.name)
-    try:
+    with XTest(display.name) as keyboard:
         for start in range(starts):
             program = launcher()
-            wait_for(lambda: servers.requests_for("/id/qvnr.html?1.0bata1"), 30, "the counter page")
+            wait_for(lambda: servers.requests_for(update_server.COUNTER_PAGE), 30,
+                     "the counter page")
             time.sleep(2.0)  # the start has settled: counter page shown, nothing else going on
-            firsts.append(timed_search(program, keyboard, servers, f"first{start}"))
+            firsts.append(timed_search(program.window, keyboard, servers, mirror,
+                                       f"first{start}"))
             if start + 1 < starts:
                 program.stop()
         print(f"first search after start: {', '.join(f'{ms:.1f}' for ms in firsts)} ms", flush=True)
 
         warm = []
         for number in range(searches):
-            click_home(program)  # the next search loads a fresh page
+            click_home(program.window)  # the next search loads a fresh page
             time.sleep(0.3)
             key = "KP_Enter" if number % 2 else "Return"
-            warm.append(timed_search(program, keyboard, servers, f"warm{number}", key))
+            warm.append(timed_search(program.window, keyboard, servers, mirror, f"warm{number}",
+                                     key))
         print(f"Enter to request, web process running: {describe(warm)}", flush=True)
 
         time.sleep(3.0)
         cpu_report("idle CPU, results shown, watch running", program.pid, idle_seconds)
-        click_home(program)
+        click_home(program.window)
         time.sleep(3.0)
         cpu_report("idle CPU, search page (watch stopped)", program.pid, idle_seconds)
         program.stop()
-    finally:
-        keyboard.close()
 
 
 def run_view_bench(view_bench, env, *args, on_ready=None):
@@ -150,19 +155,21 @@ def main():
     options = parser.parse_args()
     chosen = set(options.only or ["enter", "idle", "cycles", "watch"])
 
-    if os.environ.get("QINVARA_E2E_NAMESPACE") != "inside":
-        sys.exit("run this inside tests/e2e/run_in_namespace.sh (target run_search_bench)")
+    certificates = Certificates.from_environment()
+    if not namespace.inside() or certificates is None:
+        sys.exit("run this inside `python3 -m testbed.in_namespace` (target run_search_bench)")
 
-    servers = LocalServers(os.environ["QINVARA_E2E_CERT"], os.environ["QINVARA_E2E_KEY"],
-                           mirror.routes())
+    servers = LocalServers(update_server.routes(UPDATE_HOST), certificates)
+    mirror = FakeMirror(servers, MIRROR_HOST)
     with tempfile.TemporaryDirectory(prefix="qinvara-search-bench-") as work:
         display = VirtualDisplay(1280, 800, Path(work) / "display")
-        launcher = ProgramLauncher([Path(options.program).resolve()], MAIN_WINDOW_NAME,
-                                   Path(work) / "programs", lambda width, height: display)
+        launcher = Launcher([Path(options.program).resolve()], MAIN_WINDOW_NAME,
+                            Session.for_tests(Path(work) / "programs"),
+                            lambda width, height: display)
         try:
             if "enter" in chosen:
-                enter_to_request(launcher, servers, display, options.starts, options.searches,
-                                 options.idle_seconds)
+                enter_to_request(launcher, servers, mirror, display, options.starts,
+                                 options.searches, options.idle_seconds)
             env = launcher.environment(display)
             if "idle" in chosen:
                 for watch in ("on", "off"):

@@ -22,21 +22,31 @@ import re
 import shutil
 import socket
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from startup import namespace, process_tree, servers  # noqa: E402
-from startup.screen import MapWatcher, VirtualScreen  # noqa: E402
-
 REPO = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(REPO / "tests"))  # the test bed
+
+from testbed import namespace, process_tree, update_server  # noqa: E402
+from testbed.display import VirtualDisplay  # noqa: E402
+from testbed.map_watch import MapWatcher  # noqa: E402
+from testbed.program import Program  # noqa: E402
+from testbed.servers import LocalServers  # noqa: E402
+from testbed.session import Session  # noqa: E402
+from testbed.silent_servers import FullQueueListener, SilentServer  # noqa: E402
+from testbed.xtest import XTest  # noqa: E402
+
 MAP_TIMEOUT = 30.0
 # The About label's client rectangle is (872,8)-(896,24); press its middle.
 ABOUT_LABEL_MIDDLE = (884, 16)
+
+# A small page of the kind the hidden counter view loads.
+COUNTER_PAGE_HTML = (b"<!DOCTYPE html><html><head><meta charset='utf-8'><title>counter</title>"
+                     b"</head><body><p>counted</p><script>document.title = 'counted ' + "
+                     b"Date.now();</script></body></html>")
 
 
 def cache_value(build, key):
@@ -61,32 +71,13 @@ class Bench:
         self.network = namespace.PrivateNetwork(names, self.work)
         self.logs = self.work / "logs"
         self.logs.mkdir()
-        self.screen = VirtualScreen(1366, 768, self.logs)
-        home = self.work / "home"
-        runtime = self.work / "runtime"
-        home.mkdir()
-        runtime.mkdir(mode=0o700)
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": str(home),
-            "XDG_RUNTIME_DIR": str(runtime),
-            "DISPLAY": self.screen.name,
-            "LANG": "C.UTF-8",
-        }
-        # A desktop session has a session bus; the toolkit and the engine use it.
-        bus_address = f"unix:path={runtime}/bus"
-        with open(self.logs / "dbus.log", "wb") as log:
-            self.bus = subprocess.Popen(
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={bus_address}"],
-                env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        deadline = time.monotonic() + 10
-        while not (runtime / "bus").exists():
-            if time.monotonic() > deadline:
-                raise RuntimeError("the session bus did not start")
-            time.sleep(0.02)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+        # openbox with its own defaults, as on a desktop.
+        self.screen = VirtualDisplay(1366, 768, self.logs, window_manager_settings=None)
+        self.session = Session.desktop_like(self.work)
+        self.env = self.session.environment(self.screen)
         self.watcher = MapWatcher(self.screen.name)
-        self.page = f"http://{self.update_host}{servers.COUNTER_PATH}?1.0bata1"
+        self.input = XTest(self.screen.name)
+        self.page = f"http://{self.update_host}{update_server.COUNTER_PAGE}"
         self.programs = {
             "qinvara": [str(build / "app" / "qinvara")],
             "floor_gtk": [str(build / "bench" / "floor_gtk")],
@@ -97,6 +88,10 @@ class Bench:
         self._launches = 0
         self.last_cpu = 0.0
 
+    def answering_server(self):
+        """The update server answering "0" on port 80 (HTTP only)."""
+        return LocalServers(update_server.routes(self.update_host, COUNTER_PAGE_HTML))
+
     def add_variant(self, setting):
         """Adds the program run with one more environment variable, NAME=VALUE."""
         variable, _, value = setting.partition("=")
@@ -105,31 +100,31 @@ class Bench:
         self.extra_env[name] = {variable: value}
 
     def launch(self, name):
-        """Starts program `name`: (process, client window, seconds to map)."""
+        """Starts program `name`: (program, client window, seconds to map).
+
+        It stays in the driver's session, and so in its scheduling group."""
         self.watcher.forget_pending()
         self._launches += 1
         safe_name = re.sub(r"[^A-Za-z0-9_.=-]", "_", name)
-        log = open(self.logs / f"{self._launches:03d}-{safe_name}.log", "wb")
-        started = time.monotonic()
-        process = subprocess.Popen(self.programs[name], env={**self.env, **self.extra_env[name]},
-                                   cwd=self.work, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        log.close()
-        client, mapped = self.watcher.wait_for_map(started + MAP_TIMEOUT)
+        log_dir = self.logs / f"{self._launches:03d}-{safe_name}"
+        program = Program(self.programs[name], {**self.env, **self.extra_env[name]}, log_dir,
+                          own_session=False)
+        client, mapped = self.watcher.wait_for_map(program.started_at + MAP_TIMEOUT)
         if client is None:
-            process_tree.end(process)
-            raise RuntimeError(f"{name} showed no window within {MAP_TIMEOUT} s; see {log.name}")
+            program.stop()
+            raise RuntimeError(f"{name} showed no window within {MAP_TIMEOUT} s; see {log_dir}")
         # What the program's own threads spent until then: it depends much
         # less than the wall time on what else the machine is doing.
-        self.last_cpu = process_tree.cpu_seconds(process.pid)
-        return process, client, mapped - started
+        self.last_cpu = process_tree.cpu_seconds(program.pid)
+        return program, client, mapped - program.started_at
 
     def close(self):
-        try:
-            self.watcher.close()
-        except Exception as error:  # noqa: BLE001 - the screen may be gone already
-            print(f"closing the screen connection: {error}", file=sys.stderr)
-        self.bus.terminate()
-        self.bus.wait()
+        for connection in (self.watcher, self.input):
+            try:
+                connection.close()
+            except Exception as error:  # noqa: BLE001 - the screen may be gone already
+                print(f"closing a screen connection: {error}", file=sys.stderr)
+        self.session.close()
         self.screen.close()
 
 
@@ -147,7 +142,7 @@ def summary(values):
 
 
 def measure_startup(bench, runs):
-    server = servers.AnsweringServer(namespace.LOOPBACK)
+    server = bench.answering_server()
     names = list(bench.programs)
     times = {name: [] for name in names}
     cpu = {name: [] for name in names}
@@ -157,16 +152,16 @@ def measure_startup(bench, runs):
     try:
         for run in range(-1, runs):  # run -1 warms caches up and is not counted
             for name in rotated(names, run):
-                switch_before = server.count(servers.SWITCH_PATH)
-                page_before = server.count(servers.COUNTER_PATH)
-                process, _, seconds = bench.launch(name)
+                switch_before = server.count(update_server.SWITCH)
+                page_before = server.count(update_server.COUNTER_PAGE)
+                program, _, seconds = bench.launch(name)
                 cpu_used = bench.last_cpu
-                total, own, tree, steady = process_tree.settled_memory_kib(process.pid)
-                process_tree.end(process)
+                total, own, tree, steady = process_tree.settled_memory_kib(program.pid)
+                program.stop()
                 # The memory figure means something only with the page loaded.
-                if name != "floor_gtk" and server.count(servers.COUNTER_PATH) == page_before:
+                if name != "floor_gtk" and server.count(update_server.COUNTER_PAGE) == page_before:
                     raise RuntimeError(f"{name} did not load the counter page")
-                if name.startswith("qinvara") and server.count(servers.SWITCH_PATH) != switch_before + 1:
+                if name.startswith("qinvara") and server.count(update_server.SWITCH) != switch_before + 1:
                     raise RuntimeError("the program did not ask the update server exactly once")
                 if run < 0:
                     continue
@@ -189,10 +184,6 @@ def measure_startup(bench, runs):
 # ---- the update server's states ----------------------------------------------------------------
 
 
-def answering():
-    return servers.AnsweringServer(namespace.LOOPBACK)
-
-
 class Refusing:
     """Nothing listens: every connection is refused at once."""
 
@@ -213,10 +204,10 @@ class SilentAddress:
 
 def measure_update_states(bench, runs):
     states = {
-        "answering 0": answering,
+        "answering 0": bench.answering_server,
         "refusing": Refusing,
-        "accepts, never answers": lambda: servers.SilentServer(namespace.LOOPBACK),
-        "accept queue full": lambda: servers.FullQueueListener(namespace.LOOPBACK),
+        "accepts, never answers": lambda: SilentServer(namespace.LOOPBACK),
+        "accept queue full": lambda: FullQueueListener(namespace.LOOPBACK),
         "address never answers": lambda: SilentAddress(bench.network),
     }
     names = list(states)
@@ -225,8 +216,8 @@ def measure_update_states(bench, runs):
         for name in rotated(names, run):
             state = states[name]()
             try:
-                process, _, seconds = bench.launch("qinvara")
-                process_tree.end(process)
+                program, _, seconds = bench.launch("qinvara")
+                program.stop()
             finally:
                 state.close()
             if run < 0:
@@ -240,37 +231,36 @@ def measure_update_states(bench, runs):
 
 
 def measure_about(bench, runs, opens):
-    server = servers.AnsweringServer(namespace.LOOPBACK)
+    server = bench.answering_server()
     first, later = [], []
     try:
         for run in range(runs):
-            process, main, _ = bench.launch("qinvara")
+            program, main, _ = bench.launch("qinvara")
             try:
                 time.sleep(1.5)  # the counter page loaded, the window idle
                 left, top = bench.watcher.window_origin(main)
                 for count in range(opens):
-                    bench.watcher.move_pointer(left + ABOUT_LABEL_MIDDLE[0], top + ABOUT_LABEL_MIDDLE[1])
+                    bench.input.move_pointer(left + ABOUT_LABEL_MIDDLE[0], top + ABOUT_LABEL_MIDDLE[1])
                     time.sleep(0.2)
                     bench.watcher.forget_pending()
-                    pressed = time.monotonic()
-                    bench.watcher.press()
+                    pressed = bench.input.press()
                     about, mapped = bench.watcher.wait_for_map(pressed + MAP_TIMEOUT,
                                                                lambda client: client != main)
-                    bench.watcher.release()
+                    bench.input.release()
                     if about is None:
                         raise RuntimeError("no About window after a press on the About label")
                     (first if count == 0 else later).append(mapped - pressed)
                     print(f"  run {run + 1:2d} open {count + 1}: {(mapped - pressed) * 1000:6.1f} ms",
                           flush=True)
                     time.sleep(0.3)
-                    bench.watcher.ask_to_close(about)
+                    bench.screen.windows.ask_to_close(about)
                     back, _ = bench.watcher.wait_for_map(time.monotonic() + MAP_TIMEOUT,
                                                          lambda client: client == main)
                     if back is None:
                         raise RuntimeError("the main window did not come back after the About window")
                     time.sleep(0.3)
             finally:
-                process_tree.end(process)
+                program.stop()
     finally:
         server.close()
     result = {"first_open_s": summary(first)}

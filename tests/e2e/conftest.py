@@ -1,42 +1,40 @@
 """Fixtures of the end-to-end tests: local servers under the program's host
-names, virtual displays with a window manager, and the program itself.
+names, virtual displays with a window manager, and the program itself, all
+from the test bed (tests/testbed).
 
-The tests run inside tests/e2e/run_in_namespace.sh, which gives them the host
-names and the test CA; CTest starts them that way.
+The tests run inside `python3 -m testbed.in_namespace`, which gives them the
+host names and the test CA; CTest starts them that way.
 """
 
 import os
 
 import pytest
 
-from harness.display import VirtualDisplay
-from harness.launcher import ProgramLauncher
-from harness.servers import LocalServers, Response
+from testbed import namespace, update_server
+from testbed.certificates import Certificates
+from testbed.display import VirtualDisplay
+from testbed.launcher import Launcher
+from testbed.servers import LocalServers
+from testbed.session import Session
 
 MIRROR_HOST = os.environ.get("QINVARA_MIRROR_HOST", "mirror.test")
 UPDATE_HOST = os.environ.get("QINVARA_UPDATE_HOST", "update.test")
 SITE_HOST = os.environ.get("QINVARA_SITE_HOST", "site.test")
 
-UPDATE_SWITCH = "/cp/qvnr/gx/1.0/gxkg.txt"
-COUNTER_PAGE = "/id/qvnr.html?1.0bata1"
-COUNTER_PAGE_HTML = b"<!doctype html><html><head><title>counter</title></head><body>1</body></html>"
+UPDATE_SWITCH = update_server.SWITCH
+COUNTER_PAGE = update_server.COUNTER_PAGE
+COUNTER_PAGE_HTML = update_server.COUNTER_PAGE_HTML
 
 MAIN_WINDOW_NAME = "Sendrow"
-
-DEFAULT_ROUTES = {
-    (UPDATE_HOST, UPDATE_SWITCH): Response(body=b"0", headers={"Content-Type": "text/plain"}),
-    (UPDATE_HOST, COUNTER_PAGE): Response(
-        body=COUNTER_PAGE_HTML, headers={"Content-Type": "text/html; charset=utf-8"}),
-}
 
 
 @pytest.fixture(scope="session")
 def _running_servers():
-    if os.environ.get("QINVARA_E2E_NAMESPACE") != "inside":
-        pytest.fail("the end-to-end tests run inside tests/e2e/run_in_namespace.sh "
+    certificates = Certificates.from_environment()
+    if not namespace.inside() or certificates is None:
+        pytest.fail("the end-to-end tests run inside `python3 -m testbed.in_namespace` "
                     "(ctest -L e2e starts them that way)", pytrace=False)
-    servers = LocalServers(os.environ["QINVARA_E2E_CERT"], os.environ["QINVARA_E2E_KEY"],
-                           DEFAULT_ROUTES)
+    servers = LocalServers(update_server.routes(UPDATE_HOST), certificates)
     yield servers
     servers.close()
 
@@ -66,7 +64,7 @@ def display(tmp_path):
 
 
 def launcher_fixture(argv, window_name, tmp_path, display):
-    launcher = ProgramLauncher(argv, window_name, tmp_path / "programs", display)
+    launcher = Launcher(argv, window_name, Session.for_tests(tmp_path / "programs"), display)
     try:
         yield launcher
     finally:
@@ -91,7 +89,7 @@ def pytest_runtest_makereport(item, call):
     if report.when != "call" or not report.failed:
         return
     for value in {id(value): value for value in getattr(item, "funcargs", {}).values()}.values():
-        if isinstance(value, ProgramLauncher) and value.started:
+        if isinstance(value, Launcher) and value.started:
             report.sections.append(("standard error of the programs", value.logs()))
         if getattr(value, "made", None):
             report.sections.append(("displays", "\n".join(d.describe() for d in value.made)))

@@ -8,11 +8,10 @@ import pytest
 from PIL import Image
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
-from harness.search_report import SearchReport
-from harness.waiting import wait_for
-from harness.window_frames import centre, outer_frame, shown_names
-from harness.window_watch import place_window, window_named
-from harness.xclip import offer_clipboard, wait_for_clipboard_change
+from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.fake_mirror import FakeMirror
+from testbed.waiting import wait_for
+from testbed.window import centre
 
 ABOUT_TITLE = "关于我们"
 STATEMENT_TITLE = "软件声明"
@@ -52,14 +51,14 @@ def browser(app):
 def main_window(app):
     """The program with its main window mapped and active."""
     program = app()
-    wait_for(program.is_active, 30, "the main window to be active")
+    wait_for(program.window.is_active, 30, "the main window to be active")
     return program
 
 
 def open_about(program):
     """Presses on "关于" and returns the About window once it is active."""
-    program.click(*ABOUT_LABEL)
-    about = window_named(program, ABOUT_TITLE)
+    program.window.click(*ABOUT_LABEL)
+    about = program.wait_for_window(ABOUT_TITLE)
     wait_for(about.is_active, 30, "the About window to be active")
     return about
 
@@ -73,9 +72,9 @@ def select_first_line(about):
 def copied_text(window):
     """What Ctrl+C in the window puts on the clipboard (over a marker put there first)."""
     marker = "clipboard before the copy"
-    offer_clipboard(window.display, marker)
-    window.key("ctrl+c")
-    return wait_for_clipboard_change(window.display, marker)
+    with ClipboardOffer(window.display, marker):
+        window.key("ctrl+c")
+        return wait_for_clipboard_change(window.display, marker)
 
 
 def all_text(window):
@@ -105,22 +104,22 @@ def differing_pixels(first, second, box):
 def test_a_press_on_about_hides_the_main_window_and_shows_about_centred(app, display,
                                                                          screen_size):
     program = app(display(*screen_size))
-    wait_for(program.is_active, 30, "the main window to be active")
+    wait_for(program.window.is_active, 30, "the main window to be active")
     about = open_about(program)
-    wait_for(lambda: not program.is_viewable(), 10, "the main window to be hidden")
+    wait_for(lambda: not program.window.is_viewable(), 10, "the main window to be hidden")
     # Neither window has a taskbar entry: the main window is unmapped, About skips it.
-    assert shown_names(program) == [ABOUT_TITLE]
+    assert program.shown_names() == [ABOUT_TITLE]
     assert not about.has_taskbar_entry()
     width, height = screen_size
-    left, top, _, _ = outer_frame(about)
+    left, top, _, _ = about.outer_frame()
     assert (left, top) == ((width - OUTER_SIZE[0]) // 2, (height - OUTER_SIZE[1]) // 2)
 
 
 def test_the_about_window_measures_359_by_230_with_its_frame(main_window):
     about = open_about(main_window)
     # The client area is fitted once the window manager has framed the window.
-    wait_for(lambda: outer_frame(about)[2:] == OUTER_SIZE, 10,
-             f"the About window to measure {OUTER_SIZE}; it is {outer_frame(about)}")
+    wait_for(lambda: about.outer_frame()[2:] == OUTER_SIZE, 10,
+             f"the About window to measure {OUTER_SIZE}; it is {about.outer_frame()}")
 
 
 # Closing, in each way, brings the main window back as it was.
@@ -151,21 +150,21 @@ def press_alt_f4(about):
 def test_closing_brings_the_main_window_back_with_its_place_text_and_focus(
         main_window, servers, close):
     program = main_window
-    mirror = SearchReport(servers, MIRROR_HOST)
+    mirror = FakeMirror(servers, MIRROR_HOST)
     # Somewhere else than where it started, so that "where it was" means something.
-    moved = place_window(program, 70, 45)
-    program.type("abc")
+    moved = program.window.place(70, 45)
+    program.window.type("abc")
 
     about = open_about(program)
     close(about)
 
-    wait_for(program.is_viewable, 30, "the main window to come back")
-    wait_for(program.is_active, 30, "the main window to be active again")
-    assert shown_names(program) == [MAIN_WINDOW_NAME]
-    assert program.geometry() == moved
+    wait_for(program.window.is_viewable, 30, "the main window to come back")
+    wait_for(program.window.is_active, 30, "the main window to be active again")
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
+    assert program.window.geometry() == moved
     # The query typed before is still there, and the keys go on into it.
-    program.type("def")
-    program.key("Return")
+    program.window.type("def")
+    program.window.key("Return")
     mirror.wait_for_query("abcdef", timeout=60)
     assert program.running()
 
@@ -183,7 +182,7 @@ def test_a_selection_is_gone_and_the_text_is_the_design_one_when_about_opens_aga
     part = copied_text(about)
     assert part and part in INTRO_TEXT
     about.key("Escape")
-    wait_for(main_window.is_viewable, 30, "the main window to come back")
+    wait_for(main_window.window.is_viewable, 30, "the main window to come back")
 
     again = open_about(main_window)
     reopened = painted_screenshot(again)
@@ -201,14 +200,14 @@ def test_a_selection_is_gone_and_the_text_is_the_design_one_when_about_opens_aga
 ])
 def test_intro_box_keeps_its_text_whatever_is_typed_pasted_or_deleted(main_window, keys):
     about = open_about(main_window)
-    offer_clipboard(about.display, "pasted text")
     left, top, width, height = INTRO_BOX
-    about.click(left + width // 2, top + 12)
-    about.key("ctrl+a")
-    about.key(*keys)
-    assert all_text(about) == INTRO_TEXT
+    with ClipboardOffer(about.display, "pasted text"):
+        about.click(left + width // 2, top + 12)
+        about.key("ctrl+a")
+        about.key(*keys)
+        assert all_text(about) == INTRO_TEXT
     # Enter presses nothing and closes nothing.
-    assert about.is_viewable() and shown_names(main_window) == [ABOUT_TITLE]
+    assert about.is_viewable() and main_window.shown_names() == [ABOUT_TITLE]
 
 
 # The two links.
@@ -236,21 +235,21 @@ def test_the_statement_box_blocks_about_until_it_is_dismissed(main_window, brows
     program = main_window
     about = open_about(program)
     about.click(*centre(STATEMENT))
-    box = window_named(program, STATEMENT_TITLE)
+    box = program.wait_for_window(STATEMENT_TITLE)
     wait_for(box.is_active, 30, "the statement box to be active")
-    assert shown_names(program) == sorted([ABOUT_TITLE, STATEMENT_TITLE])
+    assert program.shown_names() == sorted([ABOUT_TITLE, STATEMENT_TITLE])
 
     # About does not react: the site link opens nothing, a second statement does not come.
     about.click(*centre(SITE_LINK))
     about.click(*centre(STATEMENT))
     dismiss(box)
-    wait_for(lambda: shown_names(program) == [ABOUT_TITLE], 30, "the statement box to go")
+    wait_for(lambda: program.shown_names() == [ABOUT_TITLE], 30, "the statement box to go")
     assert browser.opened_urls() == []
 
     # And afterwards it does again.
     about.click(*centre(SITE_LINK))
     assert browser.wait_for_urls(1) == [ABOUT_PAGE]
-    assert shown_names(program) == [ABOUT_TITLE]
+    assert program.shown_names() == [ABOUT_TITLE]
 
 
 def press_at(window, point):
@@ -267,7 +266,7 @@ def test_each_press_on_the_site_link_opens_the_page_once_and_about_stays(main_wi
         # The page opens at the press, before the button comes up.
         assert browser.wait_for_urls(count) == [ABOUT_PAGE] * count
         about.release()
-    assert about.is_active() and shown_names(main_window) == [ABOUT_TITLE]
+    assert about.is_active() and main_window.shown_names() == [ABOUT_TITLE]
 
 
 def test_the_second_press_of_a_double_click_on_the_site_link_opens_nothing(main_window,
@@ -279,8 +278,8 @@ def test_the_second_press_of_a_double_click_on_the_site_link_opens_nothing(main_
     assert browser.wait_for_urls(2) == [ABOUT_PAGE] * 2
     # A round trip through the statement box: every press before it has been handled.
     about.click(*centre(STATEMENT))
-    window_named(main_window, STATEMENT_TITLE).key("Return")
-    wait_for(lambda: shown_names(main_window) == [ABOUT_TITLE], 30, "the statement box to go")
+    main_window.wait_for_window(STATEMENT_TITLE).key("Return")
+    wait_for(lambda: main_window.shown_names() == [ABOUT_TITLE], 30, "the statement box to go")
     assert browser.opened_urls() == [ABOUT_PAGE] * 2
 
 

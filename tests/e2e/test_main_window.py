@@ -5,15 +5,14 @@ mirror, and the address the result view shows from what its page reports."""
 
 import subprocess
 from dataclasses import dataclass
-from urllib.parse import unquote
 
 import pytest
 
 from conftest import (COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH)
-from harness.placements import PlacementLog
-from harness.servers import Response
-from harness.waiting import wait_for
+from testbed.fake_mirror import FakeMirror
+from testbed.placements import PlacementLog
+from testbed.waiting import wait_for
 
 WIDTH, HEIGHT = 1000, 600
 SCREEN = (1280, 800)  # the launcher's default screen: the window stands at 140, 100
@@ -33,25 +32,6 @@ PRODUCT_NAME = (11, 5, 153, 16)
 RESTING_POINT = (300, 450)
 
 SEARCH_PATH = "/webhp?hl=zh-CN"
-REPORT_PATH = "/seen"
-
-# The mirror's page reports its own address when it is shown and whenever its
-# fragment changes, so the tests see the address the result view shows.
-MIRROR_PAGE = f"""<!doctype html>
-<html><head><meta charset="utf-8"><title>mirror</title></head>
-<body style="background: rgb(200, 230, 200)">
-<script>
-let reports = 0;
-function report() {{
-  reports += 1;
-  fetch("{REPORT_PATH}?" + Date.now() + "-" + reports + "&" + encodeURIComponent(location.href),
-        {{ cache: "no-store" }});
-}}
-window.addEventListener("pageshow", report);
-window.addEventListener("hashchange", report);
-</script>
-</body></html>
-""".encode()
 
 
 @dataclass(frozen=True)
@@ -102,7 +82,7 @@ def settle(program, problems_of, what, timeout=30):
     last = {}
 
     def clean_shot():
-        shot = program.screenshot()
+        shot = program.window.screenshot()
         last["shot"], last["problems"] = shot, problems_of(shot)
         return shot if not last["problems"] else None
 
@@ -143,26 +123,16 @@ def pointer_to(program, screen_x, screen_y):
 
 
 def is_shown(program):
-    return program.running() and program.is_viewable() and not program.is_iconified()
-
-
-def top_level_names(program):
-    return sorted(info.name for info in program.top_level_windows() if info.viewable)
+    window = program.window
+    return program.running() and window.is_viewable() and not window.is_iconified()
 
 
 @pytest.fixture
 def mirror(servers):
-    """The mirror's search page, and the addresses it reported, oldest first."""
-    servers.route(SEARCH_PATH, Response(body=MIRROR_PAGE,
-                                        headers={"Content-Type": "text/html; charset=utf-8",
-                                                 "Cache-Control": "no-store"}),
-                  host=MIRROR_HOST)
-
-    def reported_addresses():
-        return [unquote(request.query.split("&", 1)[1]) for request in servers.requests
-                if request.host == MIRROR_HOST and request.path == REPORT_PATH]
-
-    return reported_addresses
+    """The addresses the result view reported, oldest first: the fake mirror's
+    pages report their own address when shown and whenever the fragment changes."""
+    fake_mirror = FakeMirror(servers, MIRROR_HOST)
+    return lambda: fake_mirror.reports("href")
 
 
 def search_address(query):
@@ -172,9 +142,9 @@ def search_address(query):
 def search(program, mirror, query):
     """Replaces the text of the focused field with `query`, presses Enter and
     waits until the result view reports the search address."""
-    program.key("ctrl+a")
-    program.type(query)
-    program.key("Return")
+    program.window.key("ctrl+a")
+    program.window.type(query)
+    program.window.key("Return")
     wanted = search_address(query)
     wait_for(lambda: wanted in mirror(), 60, f"the result view to show {wanted}; "
              f"it reported {mirror()}")
@@ -196,16 +166,16 @@ def test_the_window_appears_centred_borderless_with_a_taskbar_entry(app, display
     with PlacementLog(shown_on) as placements:
         program = app(shown_on)
         # Where it stood from the moment it was mapped, not only where it ends up.
-        assert placements.places_while_mapped(program.window_id) == [place]
-    assert program.geometry() == (*place, WIDTH, HEIGHT)
-    assert program.frame_extents() == (0, 0, 0, 0)
-    assert program.has_taskbar_entry()
-    assert program.windows.window(program.window_id).get_wm_transient_for() is None
-    assert top_level_names(program) == [MAIN_WINDOW_NAME]
+        assert placements.places_while_mapped(program.window.id) == [place]
+    assert program.window.geometry() == (*place, WIDTH, HEIGHT)
+    assert program.window.frame_extents() == (0, 0, 0, 0)
+    assert program.window.has_taskbar_entry()
+    assert program.window.transient_for() is None
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
     # The keyboard focus is in SearchBox: what is typed there is searched for.
-    wait_for(program.is_active, 10, "the main window to be active")
-    program.type("focus")
-    program.key("Return")
+    wait_for(program.window.is_active, 10, "the main window to be active")
+    program.window.type("focus")
+    program.window.key("Return")
     request = servers.wait_for_request(SEARCH_PATH, host=MIRROR_HOST, timeout=60)
     assert request.scheme == "https"
     wait_for(lambda: search_address("focus") in mirror(), 60,
@@ -223,10 +193,10 @@ def test_two_copies_started_one_after_the_other_both_show_a_window(app, display)
     screen = display(*SCREEN)
     first = app(screen)
     second = app(screen)
-    assert first.window_id != second.window_id
+    assert first.window.id != second.window.id
     for program in (first, second):
         assert is_shown(program)
-        assert top_level_names(program) == [MAIN_WINDOW_NAME]
+        assert program.shown_names() == [MAIN_WINDOW_NAME]
 
 
 @pytest.mark.parametrize("display_name", [None, ":917"], ids=["unset", "no-server"])
@@ -294,34 +264,34 @@ def test_the_artwork_shows_the_strip_borders_shading_and_white_page(app):
 @pytest.mark.parametrize("button", BUTTONS, ids=lambda button: button.name)
 def test_a_button_shows_normal_hover_and_pressed_and_a_release_outside_does_nothing(app, button):
     program = app()
-    program.move(*RESTING_POINT)
+    program.window.move(*RESTING_POINT)
     show_picture(program, button, "normal")
-    program.move(*button.grip)
+    program.window.move(*button.grip)
     show_picture(program, button, "hover")
-    program.press()
+    program.window.press()
     show_picture(program, button, "pressed")
-    program.move(*RESTING_POINT)  # the left button still held
+    program.window.move(*RESTING_POINT)  # the left button still held
     show_picture(program, button, "normal")
-    program.release()
+    program.window.release()
     show_picture(program, button, "normal")
     # Back over the button: it answers the pointer again, and the release
     # outside raised nothing that a person would see.
-    program.move(*button.grip)
+    program.window.move(*button.grip)
     show_picture(program, button, "hover")
     assert is_shown(program)
-    assert top_level_names(program) == [MAIN_WINDOW_NAME]
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
 
 
 # The ways the window ends, and the keys that do not end it.
 
 @pytest.mark.parametrize("close", [
-    pytest.param(lambda program: program.click(*BUTTON["CloseButton"].grip), id="CloseButton"),
-    pytest.param(lambda program: program.key("Escape"), id="Esc"),
-    pytest.param(lambda program: program.close_by_window_manager(), id="window-manager"),
+    pytest.param(lambda program: program.window.click(*BUTTON["CloseButton"].grip), id="CloseButton"),
+    pytest.param(lambda program: program.window.key("Escape"), id="Esc"),
+    pytest.param(lambda program: program.window.close_by_window_manager(), id="window-manager"),
 ])
 def test_the_program_ends_with_status_0(app, close):
     program = app()
-    wait_for(program.is_active, 10, "the main window to be active")
+    wait_for(program.window.is_active, 10, "the main window to be active")
     close(program)
     assert program.wait_exit(30) == 0
 
@@ -329,8 +299,8 @@ def test_the_program_ends_with_status_0(app, close):
 @pytest.mark.parametrize("keys", ["shift+Escape", "ctrl+Escape", "alt+Escape"])
 def test_esc_with_a_modifier_leaves_the_window_open(app, mirror, keys):
     program = app()
-    wait_for(program.is_active, 10, "the main window to be active")
-    program.key(keys)
+    wait_for(program.window.is_active, 10, "the main window to be active")
+    program.window.key(keys)
     # Keys after it still reach SearchBox, so the Esc was taken and did nothing.
     search(program, mirror, "after")
     assert is_shown(program)
@@ -338,9 +308,9 @@ def test_esc_with_a_modifier_leaves_the_window_open(app, mirror, keys):
 
 def test_minimize_button_iconifies_the_window(app):
     program = app()
-    program.click(*BUTTON["MinimizeButton"].grip)
-    wait_for(program.is_iconified, 30, "the main window to be iconified")
-    assert program.running() and not program.is_viewable()
+    program.window.click(*BUTTON["MinimizeButton"].grip)
+    wait_for(program.window.is_iconified, 30, "the main window to be iconified")
+    assert program.running() and not program.window.is_viewable()
 
 
 def picture_of(shot, button):
@@ -352,11 +322,11 @@ def picture_of(shot, button):
 
 def test_a_double_click_on_back_goes_back_twice_without_a_pressed_picture(app, mirror):
     program = app()
-    wait_for(program.is_active, 10, "the main window to be active")
+    wait_for(program.window.is_active, 10, "the main window to be active")
     for query in ("first", "second", "third"):
         search(program, mirror, query)
     back = BUTTON["BackButton"]
-    program.move(*back.grip)
+    program.window.move(*back.grip)
     show_picture(program, back, "hover")
     seen = len(mirror())
     # The second press follows well inside the double-click time, and is held.
@@ -364,13 +334,13 @@ def test_a_double_click_on_back_goes_back_twice_without_a_pressed_picture(app, m
             "mousedown", "1")
     # Out and back in with the button held: once the pointer's leaving shows,
     # the press before it was taken too, and coming back shows what it made.
-    program.move(*RESTING_POINT)
+    program.window.move(*RESTING_POINT)
     show_picture(program, back, "normal")
-    program.move(*back.grip)
+    program.window.move(*back.grip)
     shot = settle(program, lambda shot: [] if picture_of(shot, back) in ("hover", "pressed")
                   else [picture_of(shot, back)], "BackButton to answer the pointer's return")
     assert picture_of(shot, back) == "hover"
-    program.release()
+    program.window.release()
     wait_for(lambda: mirror()[seen:] == [search_address("second"), search_address("first")], 60,
              f"the result view to go back twice; it reported {mirror()[seen:]}")
 
@@ -382,25 +352,25 @@ def drag_by_body(program, start, delta, timeout=30):
     follows it, drags on by `delta` in all and releases there. A loaded
     machine may take the press late; a person would wait for the window to
     follow too."""
-    origin = program.geometry()
-    program.move(*start)
-    program.press()
+    origin = program.window.geometry()
+    program.window.move(*start)
+    program.window.press()
     screen_start = (origin.x + start[0], origin.y + start[1])
     nudges = iter(range(10**6))
 
     def follows():
         offset = 1 + next(nudges) % 2
         pointer_to(program, screen_start[0] + offset, screen_start[1] + offset)
-        return program.geometry()[:2] == (origin.x + offset, origin.y + offset)
+        return program.window.geometry()[:2] == (origin.x + offset, origin.y + offset)
 
     try:
         wait_for(follows, timeout, f"the window to follow a drag from {start}")
     finally:
         pointer_to(program, screen_start[0] + delta[0], screen_start[1] + delta[1])
-        program.release()
+        program.window.release()
     moved = (origin.x + delta[0], origin.y + delta[1], WIDTH, HEIGHT)
-    wait_for(lambda: program.geometry() == moved, timeout,
-             f"the window to move from {origin} to {moved}; it is at {program.geometry()}")
+    wait_for(lambda: program.window.geometry() == moved, timeout,
+             f"the window to move from {origin} to {moved}; it is at {program.window.geometry()}")
 
 
 @pytest.mark.parametrize("start", [
@@ -412,27 +382,27 @@ def drag_by_body(program, start, delta, timeout=30):
 ])
 def test_dragging_the_body_moves_the_window_by_the_drag(app, start):
     program = app()
-    wait_for(program.is_active, 10, "the main window to be active")
+    wait_for(program.window.is_active, 10, "the main window to be active")
     drag_by_body(program, start, (120, 70))
     assert is_shown(program)
 
 
 def test_a_drag_from_about_label_opens_the_about_window_and_moves_nothing(app):
     program = app()
-    wait_for(program.is_active, 10, "the main window to be active")
-    before = program.geometry()
+    wait_for(program.window.is_active, 10, "the main window to be active")
+    before = program.window.geometry()
     start = (ABOUT_LABEL[0] + 8, ABOUT_LABEL[1] + 8)
-    program.move(*start)
-    program.press()
+    program.window.move(*start)
+    program.window.press()
     about = wait_for(lambda: next((info for info in program.top_level_windows()
                                    if info.name == ABOUT_WINDOW_NAME and info.viewable), None),
                      30, "the About window to open")
     for step in range(1, 9):  # on with the drag, the button still held
         pointer_to(program, before.x + start[0] - 25 * step, before.y + start[1] + 20 * step)
-    program.release()
-    assert not program.is_viewable()  # hidden while the About window is up
-    wait_for(lambda: program.windows.active_id() == about.id, 30, "the About window to be active")
-    program.key("Escape")
-    wait_for(program.is_viewable, 30, "the main window to come back")
-    assert program.geometry() == before
-    assert top_level_names(program) == [MAIN_WINDOW_NAME]
+    program.window.release()
+    assert not program.window.is_viewable()  # hidden while the About window is up
+    wait_for(lambda: program.window_of(about.id).is_active(), 30, "the About window to be active")
+    program.window.key("Escape")
+    wait_for(program.window.is_viewable, 30, "the main window to come back")
+    assert program.window.geometry() == before
+    assert program.shown_names() == [MAIN_WINDOW_NAME]

@@ -9,10 +9,10 @@ from urllib.parse import quote
 import pytest
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
-from harness.clipboard import ClipboardOffer, wait_for_clipboard
-from harness.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
-from harness.unicode_keys import add_unicode_keys
-from harness.waiting import wait_for
+from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
+from testbed.unicode_keys import add_unicode_keys
+from testbed.waiting import wait_for
 
 # MainWindow's controls, in its client pixels.
 SEARCH_BOX = (366, 260, 288, 30)
@@ -53,6 +53,7 @@ class SearchSession:
 
     def __init__(self, program, mirror):
         self.program = program
+        self.window = program.window
         self.mirror = mirror
         self.display = program.display
 
@@ -61,9 +62,9 @@ class SearchSession:
     def type_query(self, text, then=("Return",)):
         """Types `text` (into the focused field), then presses the keys `then`."""
         if text:
-            self.program.type(text)
+            self.window.type(text)
         if then:
-            self.program.key(*then)
+            self.window.key(*then)
 
     def enter(self, steps):
         """Types or pastes each text of `steps`, a list of ("type" | "paste", text)."""
@@ -76,21 +77,21 @@ class SearchSession:
     def paste(self, text):
         """Pastes `text` with Ctrl+V, from another program's clipboard."""
         with ClipboardOffer(self.display, text) as offer:
-            self.program.key("ctrl+v")
+            self.window.key("ctrl+v")
             offer.wait_handed_over()
 
     def click_row(self, href):
-        self.program.click(*in_view(*self.mirror.rows[href].centre))
+        self.window.click(*in_view(*self.mirror.rows[href].centre))
 
     def click(self, point):
-        self.program.click(*point)
+        self.window.click(*point)
 
     # Looking.
 
     def page_area(self, shot=None):
         """"results", "other" (a mirror page without a query), "main" (the
         window's own white page) or "mixed", by the colours of INNER_POINTS."""
-        shot = shot or self.program.screenshot()
+        shot = shot or self.window.screenshot()
         colours = {shot.pixel(*point) for point in INNER_POINTS}
         names = {RESULTS_COLOUR: "results", OTHER_COLOUR: "other", WHITE: "main"}
         return names.get(colours.pop(), "mixed") if len(colours) == 1 else "mixed"
@@ -108,7 +109,7 @@ class SearchSession:
 
     def wait_page_area(self, expected, what=None):
         def shown():
-            shot = self.program.screenshot()
+            shot = self.window.screenshot()
             return self.page_area(shot) == expected and shot
 
         return wait_for(shown, 30, what or f"the page area to show {expected}")
@@ -117,11 +118,11 @@ class SearchSession:
         """What the search field holds, copied with Ctrl+A, Ctrl+C as a person
         would. The field must not be empty: copying nothing copies nothing."""
         if click_first:
-            self.program.click(*SEARCH_BOX_POINT)
+            self.window.click(*SEARCH_BOX_POINT)
         sentinel = "(nothing copied yet)"
         with ClipboardOffer(self.display, sentinel):
-            self.program.key("ctrl+a", "ctrl+c")
-            return wait_for_clipboard(self.display, sentinel)
+            self.window.key("ctrl+a", "ctrl+c")
+            return wait_for_clipboard_change(self.display, sentinel)
 
     def windows(self):
         return self.program.top_level_windows()
@@ -140,7 +141,7 @@ def mirror(servers):
 def session(app, mirror):
     add_unicode_keys(app.default_display(), TYPED_CHARACTERS)
     program = app()
-    wait_for(program.is_active, 30, "MainWindow to take the keyboard focus")
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
     session = SearchSession(program, mirror)
     session.wait_page_area("main", "MainWindow to paint its page")
     return session
@@ -174,7 +175,7 @@ QUERY_CASES = [
 def test_a_query_is_cleaned_written_back_and_sent_in_the_fragment(session, steps, shown,
                                                                    query_in_address):
     session.enter(steps)
-    session.program.key("Return")
+    session.window.key("Return")
 
     assert session.mirror.wait_for_report("href") == search_address(query_in_address)
     # Path and query only: the query itself travels in the fragment, never sent.
@@ -194,16 +195,16 @@ def test_a_query_is_cleaned_written_back_and_sent_in_the_fragment(session, steps
 def test_an_empty_query_shows_the_message_and_changes_nothing_else(session, typed):
     session.type_query(typed)
     box = wait_for(session.message_box, 30, f'the "{EMPTY_QUERY_CAPTION}" message box')
-    wait_for(lambda: session.program.windows.active_id() == box.id, 30,
+    wait_for(session.program.window_of(box.id).is_active, 30,
              "the message box to take the focus")
-    session.program.key("Return")  # its OK button has the focus
+    session.window.key("Return")  # its OK button has the focus
     wait_for(lambda: session.message_box() is None, 30, "the message box to close")
 
     assert [w.name for w in session.windows()] == [MAIN_WINDOW_NAME]
     assert session.page_area() == "main"
     assert session.mirror.requests() == []
     # The field was emptied: what is typed now is all that it holds.
-    session.program.click(*SEARCH_BOX_POINT)
+    session.window.click(*SEARCH_BOX_POINT)
     session.type_query("q", then=())
     assert session.search_box_text(click_first=False) == "q"
 
@@ -214,7 +215,7 @@ def test_an_empty_query_over_results_leaves_the_view_and_the_running_watch(sessi
     session.wait_page_area("results")
 
     # The view covers the field, but the keyboard focus is still in it.
-    session.program.key("ctrl+a", "BackSpace", "Return")
+    session.window.key("ctrl+a", "BackSpace", "Return")
     wait_for(session.message_box, 30, f'the "{EMPTY_QUERY_CAPTION}" message box')
     assert session.page_area() == "results"
 
@@ -225,7 +226,7 @@ def test_an_empty_query_over_results_leaves_the_view_and_the_running_watch(sessi
     session.wait_page_area("main", "the watch to hide the view while the message box is open")
     assert session.message_box() is not None
 
-    session.program.key("Return")
+    session.window.key("Return")
     wait_for(lambda: session.message_box() is None, 30, "the message box to close")
     assert session.page_area() == "main"
     assert session.mirror.page_requests() == [SEARCH_PAGE, "/webhp?hl=en"]
@@ -258,7 +259,7 @@ def outside_result_place(shot):
 
 
 def test_the_view_covers_the_page_area_home_hides_it_and_a_search_brings_it_back(session):
-    before = session.program.screenshot()
+    before = session.window.screenshot()
     session.type_query("place")
     session.mirror.wait_for_report("href", search_address("place"))
     shot = session.wait_page_area("results")
@@ -384,20 +385,20 @@ def test_a_link_to_a_new_window_opens_a_window_of_its_own(session):
     session.type_query("popup")
     session.mirror.wait_for_report("href", search_address("popup"))
     session.wait_page_area("results")
-    main = session.program.window_id
-    place = session.program.geometry()
+    main = session.window.id
+    place = session.window.geometry()
 
     session.click_row("/popup")
     session.mirror.wait_for_report("href", f"https://{MIRROR_HOST}/popup")
     popup = wait_for(lambda: next((w for w in session.windows() if w.id != main and w.viewable),
                                   None), 30, "a window of its own for the new page")
     assert popup.pid == session.program.pid
-    assert session.program.windows.geometry(popup.id) != place
+    assert session.program.window_of(popup.id).geometry() != place
 
     # Out of the way, it leaves MainWindow and its view as they were, the watch running.
-    session.program.windows.request_close(popup.id)
+    session.program.window_of(popup.id).close_by_window_manager()
     wait_for(lambda: [w.id for w in session.windows()] == [main], 30, "the new window to close")
-    assert session.program.geometry() == place
+    assert session.window.geometry() == place
     session.wait_page_area("results")
     session.click_row("/webhp?hl=en")
     session.wait_page_area("main", "the watch to hide the view")
@@ -442,7 +443,7 @@ LIMIT_CASES = [
 @pytest.mark.parametrize("steps, kept", LIMIT_CASES)
 def test_the_field_takes_at_most_32_bytes_typed_or_pasted(session, steps, kept):
     session.enter(steps)
-    session.program.key("Return")
+    session.window.key("Return")
     assert session.mirror.wait_for_report("href") == search_address(quote(kept, safe=""))
     assert session.search_box_text(click_first=False) == kept
 
@@ -473,7 +474,7 @@ def test_esc_in_the_page_closes_the_window_only_when_the_page_leaves_it(session,
     session.type_query("v", then=())
     session.mirror.wait_for_report(f"field-{field}", "v")
 
-    session.program.key("Escape")
+    session.window.key("Escape")
     session.mirror.wait_for_report(f"escape-{field}", "v")
     if closes:
         assert session.program.wait_exit(30) == 0
@@ -481,4 +482,4 @@ def test_esc_in_the_page_closes_the_window_only_when_the_page_leaves_it(session,
     # A key after Esc reaches the page: by then the Esc was dealt with.
     session.type_query("w", then=())
     session.mirror.wait_for_report(f"field-{field}", "vw")
-    assert session.program.running() and session.program.is_viewable()
+    assert session.program.running() and session.window.is_viewable()

@@ -6,13 +6,13 @@ start going on silently when the server fails."""
 import pytest
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, UPDATE_HOST, UPDATE_SWITCH
-from harness.host_names import host_pointing_to
-from harness.search_report import SearchReport
-from harness.servers import Response, hang
-from harness.waiting import wait_for
-from harness.window_frames import centre, outer_frame, shown_names
-from harness.window_watch import WindowWatch, window_named
-from harness.xclip import offer_clipboard, wait_for_clipboard_change
+from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.fake_mirror import FakeMirror
+from testbed.namespace import names_pointing_at
+from testbed.servers import Response, hang
+from testbed.waiting import wait_for
+from testbed.window import centre
+from testbed.window_watch import WindowWatch
 
 REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 LATEST_VERSION = "/cp/qvnr/gx/zxbb.txt"
@@ -76,7 +76,7 @@ def start(app):
 
 def reminder_of(program):
     """The reminder window, once it is mapped and active."""
-    reminder = window_named(program, REMINDER_TITLE, timeout=60)
+    reminder = program.wait_for_window(REMINDER_TITLE, timeout=60)
     wait_for(reminder.is_active, 30, "the reminder to be active")
     return reminder
 
@@ -101,9 +101,9 @@ def notes_text(reminder):
     """The whole text of the notes box, selected and copied as a person would."""
     reminder.click(*centre(NOTES_BOX))
     marker = "clipboard before the copy"
-    offer_clipboard(reminder.display, marker)
-    reminder.key("ctrl+a", "ctrl+c")
-    return wait_for_clipboard_change(reminder.display, marker)
+    with ClipboardOffer(reminder.display, marker):
+        reminder.key("ctrl+a", "ctrl+c")
+        return wait_for_clipboard_change(reminder.display, marker)
 
 
 def notes_are_empty(reminder):
@@ -148,7 +148,7 @@ def test_only_a_switch_reading_1_brings_the_reminder_instead_of_the_main_window(
     program, watch = start()
     if reminder_shows:
         reminder = reminder_of(program)
-        assert shown_names(program) == [REMINDER_TITLE]
+        assert program.shown_names() == [REMINDER_TITLE]
         assert update_requests(servers) == [UPDATE_SWITCH, LATEST_VERSION, UPDATE_NOTES]
         # Declining ends the program at once.
         reminder.click(*centre(DECLINE_BUTTON))
@@ -156,7 +156,7 @@ def test_only_a_switch_reading_1_brings_the_reminder_instead_of_the_main_window(
         assert app.browser.opened_urls() == []
         assert watch.seen_once(REMINDER_TITLE) == {REMINDER_TITLE}
     else:
-        program.wait_for_window(60)
+        program.wait_for_window(timeout=60)
         assert watch.seen_once(MAIN_WINDOW_NAME) == {MAIN_WINDOW_NAME}
         assert update_requests(servers) == [UPDATE_SWITCH]
 
@@ -313,14 +313,14 @@ def press_alt_f4(reminder):
 ])
 def test_closing_the_reminder_lets_the_main_window_come_and_work(servers, start, close):
     serve(servers, switch=b"1", latest=b"2.0", notes=NOTES.encode("gbk"))
-    mirror = SearchReport(servers, MIRROR_HOST)
+    mirror = FakeMirror(servers, MIRROR_HOST)
     program, watch = start()
     close(reminder_of(program))
-    program.wait_for_window(60)
-    wait_for(program.is_active, 30, "the main window to be active")
-    assert shown_names(program) == [MAIN_WINDOW_NAME]
-    program.type("abc")
-    program.key("Return")
+    program.wait_for_window(timeout=60)
+    wait_for(program.window.is_active, 30, "the main window to be active")
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
+    program.window.type("abc")
+    program.window.key("Return")
     mirror.wait_for_query("abc", timeout=60)
     # The switch was asked once, at the start, and never again.
     assert update_requests(servers) == [UPDATE_SWITCH, LATEST_VERSION, UPDATE_NOTES]
@@ -335,7 +335,7 @@ def test_enter_in_the_notes_box_starts_a_new_line_and_presses_no_button(servers,
     reminder.key("ctrl+End", "Return", "KP_Enter")
     reminder.type("second")
     assert notes_text(reminder) == "first\n\nsecond"
-    assert program.running() and shown_names(program) == [REMINDER_TITLE]
+    assert program.running() and program.shown_names() == [REMINDER_TITLE]
     assert app.browser.opened_urls() == []
 
 
@@ -353,7 +353,7 @@ def test_the_reminder_is_centred_active_and_out_of_the_taskbar(servers, start, d
     reminder = reminder_of(program)
     assert not reminder.has_taskbar_entry()
     width, height = screen_size
-    left, top, _, _ = outer_frame(reminder)
+    left, top, _, _ = reminder.outer_frame()
     assert (left, top) == ((width - OUTER_SIZE[0]) // 2, (height - OUTER_SIZE[1]) // 2)
 
 
@@ -362,14 +362,14 @@ def test_the_reminder_measures_394_by_328_with_its_frame(servers, start):
     program, _ = start()
     reminder = reminder_of(program)
     # The client area is fitted once the window manager has framed the window.
-    wait_for(lambda: outer_frame(reminder)[2:] == OUTER_SIZE, 10,
-             f"the reminder to measure {OUTER_SIZE}; it is {outer_frame(reminder)}")
+    wait_for(lambda: reminder.outer_frame()[2:] == OUTER_SIZE, 10,
+             f"the reminder to measure {OUTER_SIZE}; it is {reminder.outer_frame()}")
 
 
 # A failing update server: silence, and the main window.
 
 def refuse_connections():
-    return host_pointing_to(UPDATE_HOST, "127.0.0.2")
+    return names_pointing_at([UPDATE_HOST], "127.0.0.2")
 
 
 @pytest.mark.parametrize("failure, switch_requests", [
@@ -382,13 +382,13 @@ def test_a_failing_update_server_lets_the_main_window_come_without_a_message(
     if failure == "refused":
         with refuse_connections():
             program, watch = start()
-            program.wait_for_window(60)
+            program.wait_for_window(timeout=60)
     else:
         serve(servers, switch=failure)
         program, watch = start()
-        program.wait_for_window(60)
-    wait_for(program.is_active, 30, "the main window to be active")
-    assert shown_names(program) == [MAIN_WINDOW_NAME]
+        program.wait_for_window(timeout=60)
+    wait_for(program.window.is_active, 30, "the main window to be active")
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
     assert watch.seen_once(MAIN_WINDOW_NAME) == {MAIN_WINDOW_NAME}
     assert update_requests(servers) == [UPDATE_SWITCH] * switch_requests
 
@@ -397,8 +397,8 @@ def test_a_server_that_never_answers_holds_the_start_about_five_seconds(servers,
     serve(servers, switch=hang())
     program, watch = start()
     asked = servers.wait_for_request(UPDATE_SWITCH, host=UPDATE_HOST, timeout=60)
-    program.wait_for_window(60)
+    program.wait_for_window(timeout=60)
     # The fetch gives up by itself, and the start goes on without a message.
-    assert program.mapped_at - asked.time < 8
-    assert shown_names(program) == [MAIN_WINDOW_NAME]
+    assert program.window.mapped_at - asked.time < 8
+    assert program.shown_names() == [MAIN_WINDOW_NAME]
     assert watch.seen_once(MAIN_WINDOW_NAME) == {MAIN_WINDOW_NAME}

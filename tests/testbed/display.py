@@ -8,23 +8,34 @@ from pathlib import Path
 import Xlib.error
 from Xlib import X, display as xdisplay
 
+from .top_level import TopLevelWindows
 from .waiting import wait_for
 
-OPENBOX_CONFIG = Path(__file__).with_name("openbox-rc.xml")
+# What the tests need of the window manager; None leaves openbox to its own
+# defaults, as on a desktop.
+TEST_SETTINGS = Path(__file__).with_name("openbox-rc.xml")
 
 
 class VirtualDisplay:
-    """Xvfb on a free display number, with openbox managing its windows."""
+    """Xvfb on a free display number, with openbox managing its windows.
 
-    def __init__(self, width, height, log_dir):
+    `windows` answers questions about the top-level windows, through this
+    object's own X connection `x`.
+    """
+
+    def __init__(self, width, height, log_dir, window_manager_settings=TEST_SETTINGS):
         self.width = width
         self.height = height
+        self.log_dir = Path(log_dir)
+        self._settings = window_manager_settings
         self._processes = []
+        self.x = None
         log_dir = Path(log_dir)
         log_dir.mkdir(parents=True, exist_ok=True)
         try:
             self.name = self._start_server(log_dir / "xvfb.log")
             self.x = xdisplay.Display(self.name)
+            self.windows = TopLevelWindows(self.x)
             self._start_window_manager(log_dir / "openbox.log")
         except BaseException:
             self.close()
@@ -56,9 +67,10 @@ class VirtualDisplay:
                 os.close(write_end)
 
     def _start_window_manager(self, log_path):
+        settings = ["--config-file", str(self._settings)] if self._settings else []
         with open(log_path, "wb") as log:
             manager = subprocess.Popen(
-                ["openbox", "--sm-disable", "--config-file", str(OPENBOX_CONFIG)],
+                ["openbox", "--sm-disable", *settings],
                 env={**os.environ, "DISPLAY": self.name}, stdin=subprocess.DEVNULL,
                 stdout=log, stderr=log)
         self._processes.append(manager)
@@ -95,6 +107,12 @@ class VirtualDisplay:
         """What a client of this display needs in its environment."""
         return {"DISPLAY": self.name}
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
     def describe(self):
         """Which display this is and whether its server and window manager still run."""
         states = []
@@ -104,7 +122,7 @@ class VirtualDisplay:
         return f"display {self.name} ({self.width}x{self.height}): {', '.join(states)}"
 
     def close(self):
-        if getattr(self, "x", None) is not None:
+        if self.x is not None:
             try:
                 self.x.close()
             except Xlib.error.ConnectionClosedError:

@@ -106,7 +106,9 @@ def read_clipboard(display, timeout=10.0):
         x.close()
 
 
-def wait_for_clipboard(display, differing_from, timeout=DEFAULT_TIMEOUT):
-    """Waits until the clipboard holds a text other than `differing_from` and returns it."""
-    return wait_for(lambda: (text := read_clipboard(display)) != differing_from and text,
-                    timeout, f"the clipboard to change from {differing_from!r}")
+def wait_for_clipboard_change(display, differing_from, timeout=DEFAULT_TIMEOUT):
+    """Waits until the clipboard holds a text other than `differing_from`
+    (an empty one too), and returns it."""
+    return wait_for(lambda: (text := read_clipboard(display)) is not None
+                    and text != differing_from and (text,), timeout,
+                    f"the clipboard to change from {differing_from!r}")[0]

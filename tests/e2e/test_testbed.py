@@ -1,5 +1,5 @@
-"""Checks of the harness itself, so that a failing program test means the
-program and not the test bench: names and certificates inside the private
+"""Checks of the test bed itself, so that a failing program test means the
+program and not the test bed: names and certificates inside the private
 network, the local servers and their routes, the virtual displays, the window
 driver against a small probe window, and the stand-in default browser."""
 
@@ -20,12 +20,13 @@ from Xlib import XK
 
 from conftest import (COUNTER_PAGE, COUNTER_PAGE_HTML, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH, launcher_fixture)
-from harness.program import ProgramEnded
-from harness.servers import Response, close_mid_body, hang
-from harness.waiting import wait_for
+from testbed.namespace import names_pointing_at
+from testbed.program import ProgramEnded
+from testbed.servers import Response, close_mid_body, hang
+from testbed.waiting import wait_for
 
 HOSTS = [MIRROR_HOST, UPDATE_HOST, SITE_HOST]
-PROBE = Path(__file__).parent / "harness" / "probe_window.py"
+PROBE = Path(__file__).resolve().parents[1] / "testbed" / "probe_window.py"
 PROBE_NAME = "Harness probe"
 LEFT = (255, 0, 0)
 RIGHT = (0, 0, 255)
@@ -43,12 +44,25 @@ def fetch(url, timeout=10):
 
 # Names and certificates.
 
+def addresses_of(host):
+    # AI_ADDRCONFIG is what hides 127.0.0.1 in a loopback-only namespace.
+    return {info[4][0] for info in socket.getaddrinfo(
+        host, 443, socket.AF_UNSPEC, socket.SOCK_STREAM, 0, socket.AI_ADDRCONFIG)}
+
+
 @pytest.mark.parametrize("host", HOSTS)
 def test_host_names_lead_to_loopback_only(host):
-    # AI_ADDRCONFIG is what hides 127.0.0.1 in a loopback-only namespace.
-    addresses = {info[4][0] for info in socket.getaddrinfo(
-        host, 443, socket.AF_UNSPEC, socket.SOCK_STREAM, 0, socket.AI_ADDRCONFIG)}
-    assert addresses == {"127.0.0.1"}
+    assert addresses_of(host) == {"127.0.0.1"}
+
+
+def test_a_name_leads_elsewhere_for_a_while_and_the_others_stay():
+    with names_pointing_at([UPDATE_HOST], "127.0.0.2"):
+        assert [addresses_of(host) for host in HOSTS] == [
+            {"127.0.0.1"}, {"127.0.0.2"}, {"127.0.0.1"}]
+    assert [addresses_of(host) for host in HOSTS] == [{"127.0.0.1"}] * 3
+    with pytest.raises(ValueError):
+        with names_pointing_at([UPDATE_HOST], "198.51.100.1"):
+            pass
 
 
 @pytest.mark.parametrize("host, curl_status, http_status", [
@@ -197,7 +211,7 @@ def probe_launcher(display, tmp_path, probe_events):
 @pytest.fixture
 def probe(probe_launcher):
     """probe(*options, screen=None): the probe window, once it is mapped."""
-    return lambda *options, screen=None: probe_launcher(screen, args=options)
+    return lambda *options, screen=None: probe_launcher(screen, args=options).window
 
 
 def wait_for_events(probe_events, count):
@@ -279,10 +293,10 @@ def test_typed_text_arrives_as_keys(probe, probe_events):
     assert [e["key"] for e in wait_for_events(probe_events, 3)] == ["a", "b", "1"]
 
 
-def test_a_close_by_the_window_manager_reaches_the_program(probe):
-    window = probe("--x", "10", "--y", "10")
-    window.close_by_window_manager()
-    assert window.wait_exit(10) == 3
+def test_a_close_by_the_window_manager_reaches_the_program(probe_launcher):
+    program = probe_launcher(args=["--x", "10", "--y", "10"])
+    program.window.close_by_window_manager()
+    assert program.wait_exit(10) == 3
 
 
 @pytest.mark.parametrize("options, taskbar_entry", [((), True), (("--skip-taskbar",), False)])
@@ -294,20 +308,20 @@ def test_the_taskbar_hint_is_read(probe, options, taskbar_entry):
 def test_an_iconified_window_is_seen_as_such(probe):
     window = probe("--x", "10", "--y", "10")
     assert not window.is_iconified() and window.is_viewable()
-    subprocess.run(["xdotool", "windowminimize", str(window.window_id)], check=True,
+    subprocess.run(["xdotool", "windowminimize", str(window.id)], check=True,
                    env={**os.environ, **window.display.environment()})
     wait_for(window.is_iconified, 10, "the probe to be iconified")
     assert not window.is_viewable()
 
 
-def test_top_level_windows_are_listed_per_process(display, probe):
+def test_top_level_windows_are_listed_per_process(display, probe_launcher):
     screen = display(800, 600)
-    first = probe("--x", "10", "--y", "10", screen=screen)
-    second = probe("--x", "300", "--y", "10", screen=screen)
-    for window in (first, second):
-        [info] = window.top_level_windows()
+    first = probe_launcher(screen, args=["--x", "10", "--y", "10"])
+    second = probe_launcher(screen, args=["--x", "300", "--y", "10"])
+    for program in (first, second):
+        [info] = program.top_level_windows()
         assert (info.id, info.name, info.pid, info.viewable) == (
-            window.window_id, PROBE_NAME, window.pid, True)
+            program.window.id, PROBE_NAME, program.pid, True)
 
 
 def test_a_start_without_display_ends_with_its_message(probe_launcher):

@@ -34,22 +34,23 @@ class WindowInfo:
 
 
 class TopLevelWindows:
-    """Queries on the windows of one display, through python-xlib."""
+    """Queries on the windows of one display, through the python-xlib
+    connection `x` (one connection per thread)."""
 
-    def __init__(self, display):
-        self.display = display  # a VirtualDisplay
-        self.x = display.x
+    def __init__(self, x):
+        self.x = x
+        self.root = x.screen().root
 
     def window(self, window_id):
         return self.x.create_resource_object("window", window_id)
 
     def _property(self, window_id, name, kind=X.AnyPropertyType):
-        reply = self.window(window_id).get_full_property(self.display.atom(name), kind)
+        reply = self.window(window_id).get_full_property(self.x.intern_atom(name), kind)
         return None if reply is None else reply.value
 
     def managed_ids(self):
         """The windows in the window manager's client list, oldest first."""
-        value = self._property(self.display.root.id, "_NET_CLIENT_LIST")
+        value = self._property(self.root.id, "_NET_CLIENT_LIST")
         return list(value) if value is not None else []
 
     def name(self, window_id):
@@ -97,7 +98,7 @@ class TopLevelWindows:
     def geometry(self, window_id):
         window = self.window(window_id)
         size = window.get_geometry()
-        origin = window.translate_coords(self.display.root, 0, 0)
+        origin = window.translate_coords(self.root, 0, 0)
         # translate_coords gives root's origin in the window: negate it.
         return Geometry(-origin.x, -origin.y, size.width, size.height)
 
@@ -107,17 +108,30 @@ class TopLevelWindows:
         return tuple(int(v) for v in value) if value is not None else (0, 0, 0, 0)
 
     def active_id(self):
-        value = self._property(self.display.root.id, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
+        value = self._property(self.root.id, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
         return int(value[0]) if value is not None and len(value) and value[0] else None
+
+    def transient_for(self, window_id):
+        """The window that `window_id` is a dialog of (WM_TRANSIENT_FOR), or None."""
+        owner = self.window(window_id).get_wm_transient_for()
+        return None if owner is None else owner.id
 
     def request_close(self, window_id):
         """Asks the window manager to close the window, as its close command does."""
         self._send_to_root(window_id, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2, 0, 0, 0])
 
+    def ask_to_close(self, window_id):
+        """What a close box does: WM_DELETE_WINDOW to the window itself."""
+        window = self.window(window_id)
+        window.send_event(event.ClientMessage(
+            window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
+            data=(32, [self.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
+        self.x.sync()
+
     def _send_to_root(self, window_id, message, data):
         message_event = event.ClientMessage(
-            window=self.window(window_id), client_type=self.display.atom(message),
+            window=self.window(window_id), client_type=self.x.intern_atom(message),
             data=(32, data))
-        self.display.root.send_event(
+        self.root.send_event(
             message_event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.x.flush()

@@ -1,6 +1,6 @@
 """A small stand-in for the search mirror, served by the local servers.
 
-Its pages (tests/e2e/mirror/) are one results page for every address of the
+Its pages (tests/testbed/mirror/) are one results page for every address of the
 mirror: a page whose fragment carries "q=" is a results page in RESULTS_COLOUR,
 any other in OTHER_COLOUR. Each shows a list of link rows at fixed places and
 two text fields, and reports back to the servers what happened in it:
@@ -24,7 +24,7 @@ from urllib.parse import unquote, urlsplit
 from .servers import Response
 from .waiting import DEFAULT_TIMEOUT, wait_for
 
-PAGES = Path(__file__).resolve().parent.parent / "mirror"
+PAGES = Path(__file__).resolve().parent / "mirror"
 
 RESULTS_COLOUR = (30, 100, 200)
 OTHER_COLOUR = (120, 40, 140)
@@ -154,6 +154,12 @@ class FakeMirror:
 
         what = f"a report {kind!r}" + (f" of {value!r}" if value is not None else "")
         return wait_for(arrived, timeout, f"{what}; got {self.reports(kind)[after:]}")[0]
+
+    def wait_for_query(self, query, timeout=DEFAULT_TIMEOUT):
+        """Waits until a results page for `query` was shown, and returns its address."""
+        wanted = f"&q={query}=?"
+        return wait_for(lambda: next((a for a in self.reports("href") if wanted in a), None),
+                        timeout, f"a results page for {query!r}; seen {self.reports('href')}")
 
 
 def _redirect(location):

@@ -1,5 +1,6 @@
-"""A program and its descendants (the engine's web and network processes):
-who they are, how much memory they hold together, and ending them."""
+"""A program and its descendants (the engine's web and network processes),
+read from /proc: who they are, how much memory and CPU they use together, and
+ending them."""
 
 import os
 import signal
@@ -100,22 +101,32 @@ def settled_memory_kib(root, least_wait=3.0, most_wait=15.0, step=0.5, tolerance
         time.sleep(step)
 
 
-def end(process, grace=5.0):
-    """Ends a program we started and then every descendant it left, by id."""
-    members = tree(process.pid)
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout=grace)
-        except Exception:  # noqa: BLE001 - any failure to stop means SIGKILL
-            process.kill()
-            process.wait()
+def cpu_share(root, seconds):
+    """CPU used by the tree under `root` over `seconds` of wall time:
+    (percent of one core in total, {"name pid": percent})."""
+    members = tree(root)
+    before = {pid: cpu_seconds(pid) for pid in members}
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    shares = {f"{name_of(pid)} {pid}": 100.0 * (cpu_seconds(pid) - used) / elapsed
+              for pid, used in before.items()}
+    return sum(shares.values()), shares
+
+
+def alive(pid):
+    return _parent_of(pid) is not None
+
+
+def end_leftovers(members, grace=5.0):
+    """Waits up to `grace` seconds for the processes `members` to end (the
+    engine's helpers end themselves once the program is gone), then kills
+    whichever is left, by id."""
     deadline = time.monotonic() + grace
-    for pid in members[1:]:
-        # The engine's helpers end themselves when the program is gone.
-        while _parent_of(pid) is not None and time.monotonic() < deadline:
+    for pid in members:
+        while alive(pid) and time.monotonic() < deadline:
             time.sleep(0.02)
-        if _parent_of(pid) is not None:
+        if alive(pid):
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:

@@ -1,6 +1,6 @@
 """Local HTTP (port 80) and HTTPS (port 443) servers answering under the
-program's host names, with routes that each test sets and a record of every
-request they received."""
+program's host names, with routes that each test or benchmark sets and a
+record of every request they received."""
 
 import mimetypes
 import socket
@@ -67,14 +67,15 @@ NOT_FOUND = Response(status=404, body=b"not found\n", headers={"Content-Type": "
 
 
 class LocalServers:
-    """Both servers, their routes and the request log.
+    """Both servers (HTTP alone without `certificates`), their routes and the
+    request log.
 
     A route answers a request target (path and query) on one host, or on every
     host when host is None. The answer is a Response, or a callable taking the
     Request and returning a Response.
     """
 
-    def __init__(self, cert_file, key_file, default_routes, address="127.0.0.1",
+    def __init__(self, default_routes, certificates=None, address="127.0.0.1",
                  http_port=80, https_port=443):
         self._default_routes = dict(default_routes)
         self._lock = threading.Lock()
@@ -84,14 +85,12 @@ class LocalServers:
         self._release = threading.Event()
         self.reset()
 
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert_file, key_file)
-        context.set_alpn_protocols(["http/1.1"])
-
-        self._servers = [
-            _Server((address, http_port), self, "http", None),
-            _Server((address, https_port), self, "https", context),
-        ]
+        self._servers = [_Server((address, http_port), self, "http", None)]
+        if certificates is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificates.cert, certificates.key)
+            context.set_alpn_protocols(["http/1.1"])
+            self._servers.append(_Server((address, https_port), self, "https", context))
         self._threads = [
             threading.Thread(target=server.serve_forever, name=f"{server.scheme} server",
                              daemon=True)
@@ -138,6 +137,9 @@ class LocalServers:
         where = f" on {host}" if host else ""
         return wait_for(lambda: next(iter(self.requests_for(target, host)), None), timeout,
                         f"a request for {target}{where}; got {self.requests}")
+
+    def count(self, target, host=None):
+        return len(self.requests_for(target, host))
 
     def close(self):
         self._release.set()

@@ -1,1 +1,0 @@
-"""Pieces of the search benchmarks (bench/search_bench.py)."""

@@ -1,1 +1,0 @@
-"""Pieces of the start-up benchmark driver (see ../startup_bench.py)."""
