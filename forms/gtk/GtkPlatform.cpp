@@ -6,12 +6,27 @@
 #include <cstdio>
 
 #include "forms/gtk/ControlWidget.h"
+#include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
 
+namespace {
+
+// The program keeps no files; the GL driver the engine renders with would
+// keep a shader cache under HOME. Set for the program and its engine's
+// processes only, not for a browser it hands an address to.
+constexpr const char* kNoShaderCache = "MESA_SHADER_CACHE_DISABLE";
+bool setNoShaderCache = false;
+
+}  // namespace
+
 std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
+    if (g_getenv(kNoShaderCache) == nullptr) {
+        g_setenv(kNoShaderCache, "true", TRUE);
+        setNoShaderCache = true;
+    }
     // Windows stand at exact screen positions, which only X11 allows.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -229,8 +244,11 @@ void GtkPlatform::OpenUrl(const std::string& utf8Address) {
     // Returns once the browser has been started, not when it is done: the
     // reminder ends the program right after, and an address still waiting
     // in an asynchronous look-up would be lost with it.
+    GObjectRef<GAppLaunchContext> launch =
+        GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
+    if (setNoShaderCache) g_app_launch_context_unsetenv(launch.get(), kNoShaderCache);
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(utf8Address.c_str(), nullptr, &error))
+    if (!g_app_info_launch_default_for_uri(utf8Address.c_str(), launch.get(), &error))
         g_clear_error(&error);
 }
 

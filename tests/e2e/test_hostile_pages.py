@@ -1,0 +1,178 @@
+"""Pages earn their windows and files: the hidden counter page, which no one
+can click, opens no window and saves nothing; a results page's scripted
+window storm is capped while windows a click asks for still open; a
+download is written only where the user chooses; the program keeps no
+files under HOME; and the counter page reaches its server at every start."""
+
+import time
+from pathlib import Path
+
+import pytest
+
+from conftest import COUNTER_PAGE, MIRROR_HOST, UPDATE_HOST
+from testbed.servers import Response
+from testbed.waiting import wait_for
+
+HTML = {"Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store"}
+ATTACHMENT = {"Content-Type": "application/octet-stream",
+              "Content-Disposition": 'attachment; filename="setup.exe"'}
+SETUP_BYTES = b"MZ" + b"\0" * 4094
+
+# The most windows pages may have open at once (forms/PageWindowLimit.h).
+MOST_PAGE_WINDOWS = 5
+CHOOSER_TITLE = "保存文件"
+SEARCH_PAGE = "/webhp?hl=zh-CN"
+RESULT_PLACE = (1, 29, 998, 570)
+
+# The desktop's settings client may keep its own cache; nothing else may appear.
+ALLOWED_UNDER_HOME = {".cache", ".cache/dconf", ".cache/dconf/user"}
+
+COUNTER_STORM = f"""<!doctype html><html><body>
+<a id="get" href="/setup.exe" download="setup.exe">setup</a>
+<script>
+for (let i = 0; i < 20; i++) window.open("/opened-" + i, "_blank");
+document.getElementById("get").click();
+location.href = "/setup.exe";
+fetch("/report/counter-ran");
+</script></body></html>""".encode()
+
+
+def results_page(body_script):
+    """A results page that is one big button over the whole view."""
+    return Response(body=f"""<!doctype html><html><body style="margin:0">
+<button id="b" style="width:100%;height:100vh;display:block;background:rgb(30,100,200)">go</button>
+<script>{body_script}</script></body></html>""".encode(), headers=HTML)
+
+
+def files_under(home):
+    """Every file and folder under `home`, relative, as POSIX paths."""
+    home = Path(home)
+    if not home.exists():
+        return set()
+    return {path.relative_to(home).as_posix() for path in home.rglob("*")}
+
+
+def other_windows(program):
+    return [w for w in program.top_level_windows()
+            if w.id != program.window.id and w.viewable]
+
+
+def search(program, query):
+    program.window.type(query)
+    program.window.key("Return")
+
+
+def click_in_view(program):
+    program.window.click(RESULT_PLACE[0] + 400, RESULT_PLACE[1] + 300)
+
+
+@pytest.fixture
+def home(tmp_path):
+    return tmp_path / "programs" / "home"
+
+
+def test_the_counter_page_opens_no_window_and_saves_nothing(app, servers, home):
+    servers.route(COUNTER_PAGE, Response(body=COUNTER_STORM, headers=HTML), host=UPDATE_HOST)
+    servers.route("/setup.exe", Response(body=SETUP_BYTES, headers=ATTACHMENT), host=UPDATE_HOST)
+    program = app()
+    servers.wait_for_request("/report/counter-ran", host=UPDATE_HOST)
+    time.sleep(2)  # long enough for any window or download to appear
+    assert other_windows(program) == []
+    assert not any(name.endswith("setup.exe") for name in files_under(home))
+    assert program.running
+
+
+def test_a_click_opens_windows_but_no_more_than_the_limit(app, servers):
+    servers.route(SEARCH_PAGE, results_page("""
+        document.getElementById("b").onclick = () => {
+            for (let i = 0; i < 200; i++) window.open("/opened-" + i, "_blank");
+            fetch("/report/storm-done");
+        };"""), host=MIRROR_HOST)
+    program = app()
+    search(program, "storm")
+    servers.wait_for_request(SEARCH_PAGE, host=MIRROR_HOST)
+    time.sleep(1)
+    click_in_view(program)
+    servers.wait_for_request("/report/storm-done", host=MIRROR_HOST)
+    wait_for(lambda: len(other_windows(program)) == MOST_PAGE_WINDOWS, 30,
+             f"the {MOST_PAGE_WINDOWS} windows a click may open")
+    time.sleep(2)
+    assert len(other_windows(program)) == MOST_PAGE_WINDOWS
+    assert all(w.pid == program.pid for w in other_windows(program))
+
+
+def test_windows_a_page_opens_by_itself_do_not_open(app, servers):
+    servers.route(SEARCH_PAGE, results_page("""
+        let opened = 0;
+        const storm = setInterval(() => {
+            window.open("/opened-" + opened, "_blank");
+            if (++opened === 40) { clearInterval(storm); fetch("/report/storm-done"); }
+        }, 50);"""), host=MIRROR_HOST)
+    program = app()
+    search(program, "storm")
+    servers.wait_for_request("/report/storm-done", host=MIRROR_HOST)
+    time.sleep(1)
+    assert other_windows(program) == []
+
+
+def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, home):
+    servers.route(SEARCH_PAGE, results_page("""
+        document.getElementById("b").onclick = () => { location.href = "/setup.exe"; };"""),
+        host=MIRROR_HOST)
+    servers.route("/setup.exe", Response(body=SETUP_BYTES, headers=ATTACHMENT), host=MIRROR_HOST)
+    program = app()
+    search(program, "get")
+    servers.wait_for_request(SEARCH_PAGE, host=MIRROR_HOST)
+    time.sleep(1)
+    click_in_view(program)
+    chooser = wait_for(lambda: next((w for w in other_windows(program)
+                                     if w.name == CHOOSER_TITLE), None), 30,
+                       f'the "{CHOOSER_TITLE}" chooser')
+    assert not any(name.endswith("setup.exe") for name in files_under(home)), \
+        "nothing is written before the user chooses"
+    wait_for(program.window_of(chooser.id).is_active, 30, "the chooser's focus")
+    program.window.key("Escape")
+    wait_for(lambda: not other_windows(program), 30, "the chooser to close")
+    time.sleep(1)
+    assert not any(name.endswith("setup.exe") for name in files_under(home))
+    assert program.running
+
+
+def test_the_program_keeps_no_files_under_home(app, servers, home):
+    servers.route(SEARCH_PAGE, results_page("""
+        document.cookie = "seen=1; max-age=99999";
+        localStorage.setItem("seen", "1");
+        document.getElementById("b").onclick = () => window.open("/opened", "_blank");"""),
+        host=MIRROR_HOST)
+    program = app()
+    search(program, "files")
+    servers.wait_for_request(SEARCH_PAGE, host=MIRROR_HOST)
+    time.sleep(1)
+    click_in_view(program)
+    wait_for(lambda: other_windows(program), 30, "the window the click opened")
+    program.window.close_by_window_manager()
+    assert program.wait_exit() == 0
+    assert files_under(home) <= ALLOWED_UNDER_HOME, files_under(home) - ALLOWED_UNDER_HOME
+
+
+def test_a_missing_home_stays_missing(app, tmp_path):
+    missing = tmp_path / "nobody"
+    program = app(extra_env={"HOME": str(missing), "XDG_CACHE_HOME": str(missing / ".cache")})
+    time.sleep(2)
+    program.window.close_by_window_manager()
+    assert program.wait_exit() == 0
+    assert files_under(missing) <= ALLOWED_UNDER_HOME, files_under(missing) - ALLOWED_UNDER_HOME
+
+
+def test_the_counter_page_is_requested_at_every_start_whatever_its_caching_headers(app, servers):
+    cached = {"Content-Type": "text/html; charset=utf-8", "Cache-Control": "max-age=86400",
+              "Last-Modified": "Mon, 01 Jan 2024 00:00:00 GMT", "ETag": '"counter-1"'}
+    servers.route(COUNTER_PAGE, Response(body=b"<html><body>1</body></html>", headers=cached),
+                  host=UPDATE_HOST)
+    for start in (1, 2, 3):
+        program = app()
+        wait_for(lambda: len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == start, 30,
+                 f"the counter page's request of start {start}")
+        program.window.close_by_window_manager()
+        assert program.wait_exit() == 0
+    assert len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == 3
