@@ -24,8 +24,13 @@ using testing::Pattern;
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
+// Room enough for every body of the table, and time enough for every stall.
+constexpr std::size_t kTestMostBytes = std::size_t{64} << 20;
+constexpr auto kTestTime = std::chrono::seconds(30);
+
 std::string Fetch(const std::string& address) {
-    return std::string(HttpFetch(Text(address)).view());
+    return std::string(
+        HttpFetch(Text(address), {FetchClock::now() + kTestTime, kTestMostBytes}).view());
 }
 
 // PORT in a row's text stands for a listener's port.
