@@ -87,7 +87,8 @@ bool ResponseBody::Keep(const char* piece, std::size_t length) {
     // A usable length ends the body, as it would for any HTTP client: a
     // server that keeps the connection open afterwards must not hold up the
     // start, and bytes past the length are not part of the body.
-    if (contentLength_) length = std::min(length, *contentLength_ - seen_);
+    // (A trailer may announce a length below what has been seen already.)
+    if (contentLength_) length = std::min(length, *contentLength_ - std::min(*contentLength_, seen_));
     seen_ += length;
     const bool lengthReached = contentLength_ && seen_ >= *contentLength_;
     if (IsRedirect()) {
