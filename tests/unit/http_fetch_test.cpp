@@ -565,6 +565,10 @@ TEST(HttpFetch, OutOfMemoryEndsWithTheBytesSoFar) {
     const LocalHttpServer& server = LocalHttpServer::Shared();
     Isolation isolation;
     isolation.addressSpace = rlim_t{384} << 20;
+    // Each thread that allocates (the proxy look-up's, GLib's) would otherwise
+    // reserve a malloc arena of 64 MiB of that space, and the fetch could run
+    // out before its first byte.
+    isolation.environment = {"MALLOC_ARENA_MAX=1"};
     // An endless body; the child's memory runs out long before it does.
     const testing::ChildFetch fetched = FetchInChild(server.Http("/endless"), isolation);
     ASSERT_TRUE(fetched.exitedCleanly);
