@@ -154,7 +154,9 @@ using Fetcher = std::function<std::size_t(const std::string&, std::size_t)>;
 
 Fetcher HttpFetchFetcher() {
     return [](const std::string& address, std::size_t) {
-        return qinvara::HttpFetch(qinvara::Text(address)).size();
+        const qinvara::FetchLimits unlimited{qinvara::FetchClock::now() + std::chrono::hours(1),
+                                             static_cast<std::size_t>(-1)};
+        return qinvara::HttpFetch(qinvara::Text(address), unlimited).size();
     };
 }
 

@@ -54,3 +54,15 @@ std::optional<FetchAddress> FetchAddress::Parse(const char* address) {
 }
 
 }  // namespace qinvara
+
+namespace qinvara {
+
+std::optional<std::string> FetchAddress::Resolve(const std::string& reference) const {
+    std::unique_ptr<CURLU, UrlCleanup> target(curl_url_dup(url_.get()));
+    if (!target || curl_url_set(target.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    return Part(target.get(), CURLUPART_URL);
+}
+
+}  // namespace qinvara

@@ -33,6 +33,10 @@ class FetchAddress {
     // Origin() + OriginTarget(): the request target sent to an HTTP proxy.
     std::string AbsoluteTarget() const { return origin_ + originTarget_; }
 
+    // A Location header's value made an address, resolved against this one;
+    // nothing when libcurl cannot make one of it.
+    std::optional<std::string> Resolve(const std::string& reference) const;
+
   private:
     struct UrlCleanup {
         void operator()(CURLU* url) const { curl_url_cleanup(url); }

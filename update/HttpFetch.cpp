@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +19,9 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr int kMostRedirects = 10;
 // A server that takes no connection, or takes one and then sends nothing,
-// must not hold up the start for long; a body that keeps arriving is read
-// to its end however long it takes.
-constexpr long kConnectSeconds = 4;
+// gives up its fetch after this long; the caller's deadline caps the whole
+// fetch besides, however slowly the body keeps arriving.
+constexpr long kConnectMilliseconds = 4000;
 constexpr long kStallSeconds = 4;
 constexpr long kStallBytesPerSecond = 1;
 // libcurl hands the body over in pieces of up to this many bytes.
@@ -54,17 +55,7 @@ std::optional<std::string> RedirectTarget(CURL* curl, const FetchAddress& from,
     curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
     if (location != nullptr) return std::string(location);
     if (!body.Location()) return std::nullopt;
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> target(curl_url_dup(from.Handle()),
-                                                               &curl_url_cleanup);
-    char* resolved = nullptr;
-    if (!target ||
-        curl_url_set(target.get(), CURLUPART_URL, body.Location()->c_str(), 0) != CURLUE_OK ||
-        curl_url_get(target.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    std::string result(resolved);
-    curl_free(resolved);
-    return result;
+    return from.Resolve(*body.Location());
 }
 
 struct Response {
@@ -73,11 +64,15 @@ struct Response {
 };
 
 // One GET of one address: a fresh connection, closed afterwards.
-Response FetchOnce(CURL* curl, const FetchAddress& address) {
+Response FetchOnce(CURL* curl, const FetchAddress& address, const FetchLimits& limits) {
     HeaderList headers = RequestHeaders();
     if (!headers) return {};
 
-    const std::string proxy = SystemProxyFor(address.Origin() + "/");
+    const std::optional<std::string> foundProxy =
+        SystemProxyFor(address.Origin() + "/", limits.deadline);
+    const long millisecondsLeft = MillisecondsLeft(limits.deadline);
+    if (!foundProxy || millisecondsLeft == 0) return {};
+    const std::string& proxy = *foundProxy;
     // The target is set verbatim so that the address goes out exactly as
     // given; libcurl would percent-encode blanks and high bytes in the path.
     const bool proxyWantsWholeAddress = !address.IsHttps() && IsHttpProxy(proxy);
@@ -85,7 +80,7 @@ Response FetchOnce(CURL* curl, const FetchAddress& address) {
         proxyWantsWholeAddress ? address.AbsoluteTarget() : address.OriginTarget();
 
     curl_easy_reset(curl);
-    ResponseBody body(curl);
+    ResponseBody body(curl, limits.mostBytes);
     body.Attach();
     curl_easy_setopt(curl, CURLOPT_CURLU, address.Handle());
     curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str());
@@ -101,7 +96,9 @@ Response FetchOnce(CURL* curl, const FetchAddress& address) {
     // The resolver has decided; libcurl must not apply its own variables.
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     std::min(kConnectMilliseconds, millisecondsLeft));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millisecondsLeft);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
@@ -129,7 +126,7 @@ Response FetchOnce(CURL* curl, const FetchAddress& address) {
 
 }  // namespace
 
-Bytes HttpFetch(const Text& address) {
+Bytes HttpFetch(const Text& address, const FetchLimits& limits) {
     if (address.empty()) return {};
     std::optional<FetchAddress> next = FetchAddress::Parse(address.c_str());
     if (!next) return {};
@@ -139,7 +136,7 @@ Bytes HttpFetch(const Text& address) {
     if (curl == nullptr) return {};
 
     for (int redirects = 0;; ++redirects) {
-        Response response = FetchOnce(curl, *next);
+        Response response = FetchOnce(curl, *next, limits);
         if (!response.redirect) return std::move(response.body);
         if (redirects == kMostRedirects) return {};
         next = FetchAddress::Parse(response.redirect->c_str());

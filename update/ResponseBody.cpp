@@ -7,10 +7,6 @@
 namespace qinvara {
 namespace {
 
-// Content-Length only sizes the buffer; a larger claim is not trusted with
-// one allocation, and the buffer then grows as the body arrives.
-constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -34,6 +30,18 @@ std::optional<std::size_t> PositiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// The three digits after "HTTP/x.y ", when they are there.
+std::optional<int> StatusOf(std::string_view statusLine) {
+    const std::size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos || statusLine.size() - blank - 1 < 3) return std::nullopt;
+    int status = 0;
+    for (char digit : statusLine.substr(blank + 1, 3)) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        status = status * 10 + (digit - '0');
+    }
+    return status;
 }
 
 }  // namespace
@@ -63,6 +71,7 @@ void ResponseBody::NoteHeader(std::string_view line) {
     if (StartsWithNoCase(line, "HTTP/")) {
         contentLength_.reset();
         location_.reset();
+        status_ = StatusOf(line);
     } else if (StartsWithNoCase(line, kLengthName)) {
         contentLength_ = PositiveNumber(TrimBlanks(line.substr(kLengthName.size())));
     } else if (StartsWithNoCase(line, kLocationName)) {
@@ -70,22 +79,38 @@ void ResponseBody::NoteHeader(std::string_view line) {
     }
 }
 
+bool ResponseBody::IsRedirect() const {
+    return status_ && *status_ >= 300 && *status_ < 400 && location_;
+}
+
 bool ResponseBody::Keep(const char* piece, std::size_t length) {
-    if (!firstPieceSeen_) {
-        firstPieceSeen_ = true;
-        // One allocation for the whole body when its length is known; when
-        // it fails the buffer simply grows as pieces arrive.
-        if (contentLength_ && *contentLength_ <= kLargestReservation) {
-            bytes_.Reserve(*contentLength_);
-        }
-    }
     // A usable length ends the body, as it would for any HTTP client: a
     // server that keeps the connection open afterwards must not hold up the
     // start, and bytes past the length are not part of the body.
-    if (contentLength_)
-        length = std::min(length, *contentLength_ - std::min(*contentLength_, bytes_.size()));
+    // (A trailer may announce a length below what has been seen already.)
+    if (contentLength_) length = std::min(length, *contentLength_ - std::min(*contentLength_, seen_));
+    seen_ += length;
+    const bool lengthReached = contentLength_ && seen_ >= *contentLength_;
+    if (IsRedirect()) {
+        reachedLength_ = lengthReached;
+        return !lengthReached;
+    }
+    if (!firstPieceSeen_) {
+        firstPieceSeen_ = true;
+        // One allocation for the whole body when its length is known; when
+        // it fails the buffer simply grows as pieces arrive. A larger claim
+        // than the most bytes kept is not believed.
+        if (contentLength_) bytes_.Reserve(std::min(*contentLength_, mostBytes_));
+    }
+    // Past the most bytes, as when memory runs out: the body so far is the
+    // answer.
+    const std::size_t room = mostBytes_ - std::min(mostBytes_, bytes_.size());
+    if (length > room) {
+        bytes_.Append(piece, room);
+        return false;
+    }
     if (!bytes_.Append(piece, length)) return false;
-    if (contentLength_ && bytes_.size() >= *contentLength_) {
+    if (lengthReached) {
         reachedLength_ = true;
         return false;
     }

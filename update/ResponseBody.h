@@ -14,10 +14,18 @@ namespace qinvara {
 
 class ResponseBody {
   public:
-    explicit ResponseBody(CURL* handle) : handle_(handle) {}
+    // Keeps at most `mostBytes` of the body.
+    ResponseBody(CURL* handle, std::size_t mostBytes) : handle_(handle), mostBytes_(mostBytes) {}
 
     // Installs the header and write callbacks on the handle.
     void Attach();
+
+    // One header line as libcurl hands it over, line end included.
+    void NoteHeader(std::string_view line);
+
+    // One piece of the body; false ends the transfer (the announced length
+    // or the most bytes reached, or memory ran out).
+    bool Keep(const char* piece, std::size_t length);
 
     // What arrived so far; the caller may take it.
     Bytes& Received() { return bytes_; }
@@ -29,18 +37,25 @@ class ResponseBody {
     // The Location header of the last response, as sent.
     const std::optional<std::string>& Location() const { return location_; }
 
+    // The status of the last response's status line, when it has one.
+    const std::optional<int>& Status() const { return status_; }
+
   private:
     static std::size_t OnHeader(char* line, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* piece, std::size_t size, std::size_t count, void* self);
 
-    void NoteHeader(std::string_view line);
-    bool Keep(const char* piece, std::size_t length);
+    // A 3xx with a location: its body is never the answer, so it is not kept.
+    bool IsRedirect() const;
 
     CURL* handle_;
+    std::size_t mostBytes_;
     bool firstPieceSeen_ = false;
     // The announced length of the body, when the response gives a usable one.
     std::optional<std::size_t> contentLength_;
+    // Body bytes of this response seen so far, kept or not.
+    std::size_t seen_ = 0;
     bool reachedLength_ = false;
+    std::optional<int> status_;
     std::optional<std::string> location_;
     Bytes bytes_;
 };

@@ -2,9 +2,12 @@
 
 #include <gio/gio.h>
 
+#include <condition_variable>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string_view>
+#include <exception>
+#include <thread>
 
 namespace qinvara {
 namespace {
@@ -37,9 +40,8 @@ std::optional<std::string> ForCurl(std::string_view proxy) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string SystemProxyFor(const std::string& uri) {
+// The resolver's blocking look-up, as the proxy for libcurl.
+std::string LookUp(const std::string& uri) {
     GProxyResolver* resolver = g_proxy_resolver_get_default();  // not owned
     if (resolver == nullptr) return {};
     GError* rawError = nullptr;
@@ -52,6 +54,37 @@ std::string SystemProxyFor(const std::string& uri) {
         if (std::optional<std::string> proxy = ForCurl(*entry)) return *proxy;
     }
     return {};
+}
+
+// Shared by the caller and the thread that looks up: whichever leaves last
+// frees it, so a look-up that outlives its caller writes into live memory.
+struct PendingLookUp {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<std::string> proxy;
+};
+
+}  // namespace
+
+std::optional<std::string> SystemProxyFor(const std::string& uri,
+                                          FetchClock::time_point deadline) {
+    // The resolver may block for as long as it likes (it fetches a PAC file
+    // without a time limit of its own), so it runs on a thread of its own
+    // that the fetch does not wait for past the deadline.
+    auto pending = std::make_shared<PendingLookUp>();
+    try {
+        std::thread([pending, uri] {
+            std::string proxy = LookUp(uri);
+            const std::lock_guard lock(pending->mutex);
+            pending->proxy = std::move(proxy);
+            pending->finished.notify_one();
+        }).detach();
+    } catch (const std::exception&) {
+        return std::nullopt;  // no thread to spare: the fetch fails
+    }
+    std::unique_lock lock(pending->mutex);
+    pending->finished.wait_until(lock, deadline, [&] { return pending->proxy.has_value(); });
+    return pending->proxy;
 }
 
 bool IsHttpProxy(const std::string& proxy) {

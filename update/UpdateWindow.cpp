@@ -7,6 +7,8 @@
 #include "update/HttpFetch.h"
 #include "update/UpdateAddresses.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateDeadline.h"
+#include "update/UpdateLimits.h"
 
 namespace qinvara {
 namespace {
@@ -16,11 +18,13 @@ using forms::Reply;
 
 Reply UpdateWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
     layer.SetVisible(forms::kMainWindow, false);
-    // Each fetch stands on its own: a failed one leaves only its control empty.
+    // Each fetch stands on its own: a failed one leaves only its control
+    // empty, and one cut off by the check's deadline shows what arrived.
+    const FetchLimits limits{UpdateCheckDeadline(), kUpdateTextMostBytes};
     layer.Control(kUpdateWindow, "LatestVersionLabel")
-        .SetText(BytesToText(HttpFetch(LatestVersionUrl())));
+        .SetText(BytesToText(HttpFetch(LatestVersionUrl(), limits)));
     layer.Control(kUpdateWindow, "UpdateNotesBox")
-        .SetText(BytesToText(HttpFetch(UpdateNotesUrl())));
+        .SetText(BytesToText(HttpFetch(UpdateNotesUrl(), limits)));
     return Reply::Nothing;
 }
 

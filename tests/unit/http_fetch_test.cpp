@@ -13,6 +13,7 @@
 #include "tests/unit/isolated_fetch.h"
 #include "tests/unit/local_http_server.h"
 #include "update/HttpFetch.h"
+#include "update/UpdateLimits.h"
 
 namespace qinvara {
 namespace {
@@ -24,8 +25,13 @@ using testing::Pattern;
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
+// Room enough for every body of the table, and time enough for every stall.
+constexpr std::size_t kTestMostBytes = std::size_t{64} << 20;
+constexpr auto kTestTime = std::chrono::seconds(30);
+
 std::string Fetch(const std::string& address) {
-    return std::string(HttpFetch(Text(address)).view());
+    return std::string(
+        HttpFetch(Text(address), {FetchClock::now() + kTestTime, kTestMostBytes}).view());
 }
 
 // PORT in a row's text stands for a listener's port.
@@ -410,8 +416,134 @@ INSTANTIATE_TEST_SUITE_P(
                   {"all_proxy=http://127.0.0.1:PORT"},
                   "http://127.0.0.1:PORT/echo/direct",
                   "GET /echo/direct HTTP/1.0",
-                  "127.0.0.1:PORT"}),
+                  "127.0.0.1:PORT"},
+        // A PAC file (run by the resolver's PAC runner) names the proxy.
+        ProxyCase{"ProxyFromPacFile",
+                  {"http_proxy=pac+http://127.0.0.1:PORT/proxy.pac"},
+                  "http://localhost:1/echo/pac",
+                  "GET http://localhost:1/echo/pac HTTP/1.0",
+                  "localhost:1"}),
     [](const ::testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
+
+// The resolver fetches a PAC file without a time limit of its own; its
+// server accepting and never answering must not hold the fetch past its
+// deadline, and the look-up left behind must not upset the process's end.
+TEST(HttpFetch, SilentPacServerEndsAtTheDeadline) {
+    const LocalHttpServer& server = LocalHttpServer::Shared();
+    Isolation isolation;
+    isolation.environment = {"http_proxy=pac+http://127.0.0.1:" +
+                             std::to_string(server.Port("silent")) + "/proxy.pac"};
+    isolation.milliseconds = "1500";
+    const auto start = std::chrono::steady_clock::now();
+    const testing::ChildFetch fetched = FetchInChild(server.Http("/one"), isolation);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(fetched.exitedCleanly);
+    EXPECT_EQ(fetched.body, "");
+}
+
+// --- The most bytes kept ------------------------------------------------------
+
+struct MostBytesCase {
+    const char* name;
+    const char* path;
+    std::size_t mostBytes;
+    std::string expected;
+};
+void PrintTo(const MostBytesCase& row, std::ostream* out) { *out << row.name; }
+
+class MostBytesTest : public ::testing::TestWithParam<MostBytesCase> {};
+
+TEST_P(MostBytesTest, ReadingStopsThereWithTheBodySoFar) {
+    const MostBytesCase& row = GetParam();
+    const auto start = std::chrono::steady_clock::now();
+    const Bytes body = HttpFetch(Text(LocalHttpServer::Shared().Http(row.path)),
+                                 {FetchClock::now() + kTestTime, row.mostBytes});
+    // An endless body is not read on past the most bytes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    ASSERT_EQ(body.size(), row.expected.size());
+    EXPECT_TRUE(body.view() == row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpFetch, MostBytesTest,
+    ::testing::Values(
+        MostBytesCase{"SwitchFromLongBody", "/large", kSwitchMostBytes, Pattern(kSwitchMostBytes)},
+        MostBytesCase{"SwitchFromEndlessBody", "/endless", kSwitchMostBytes,
+                      Pattern(kSwitchMostBytes)},
+        MostBytesCase{"SwitchKeepsNulAndAfter", "/nul", kSwitchMostBytes,
+                      std::string("1\0junk\0\xff", 8)},
+        MostBytesCase{"UpdateTextFromLongBody", "/large", kUpdateTextMostBytes,
+                      Pattern(kUpdateTextMostBytes)},
+        MostBytesCase{"UpdateTextFromEndlessBody", "/endless", kUpdateTextMostBytes,
+                      Pattern(kUpdateTextMostBytes)},
+        MostBytesCase{"UpdateTextFromChunkedBody", "/chunked", kUpdateTextMostBytes,
+                      Pattern(250001)},
+        MostBytesCase{"ChunkedCutMidChunk", "/chunked", 5000, Pattern(5000)},
+        MostBytesCase{"LengthEqualToMost", "/length/large", 300000, Pattern(300000)},
+        MostBytesCase{"LengthOneAboveMost", "/length/large", 299999, Pattern(299999)},
+        // Each redirect's own body (28 bytes) is not kept, so it cannot use
+        // up the room of the answer.
+        MostBytesCase{"RedirectBodiesNotCounted", "/redirect/chain/3", 1, "1"},
+        MostBytesCase{"NothingKept", "/plain", 0, ""}),
+    [](const ::testing::TestParamInfo<MostBytesCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// --- The deadline -----------------------------------------------------------------
+
+struct DeadlineCase {
+    const char* name;
+    const char* listener;
+    const char* path;
+    int milliseconds;
+    // The body is a prefix of the pattern at least this long (trickles), or
+    // exactly `expected`.
+    std::size_t leastPatternBytes;
+    std::string expected;
+};
+void PrintTo(const DeadlineCase& row, std::ostream* out) { *out << row.name; }
+
+class DeadlineTest : public ::testing::TestWithParam<DeadlineCase> {};
+
+TEST_P(DeadlineTest, FetchEndsByItsDeadline) {
+    const DeadlineCase& row = GetParam();
+    const LocalHttpServer& server = LocalHttpServer::Shared();
+    const std::string address =
+        "http://127.0.0.1:" + std::to_string(server.Port(row.listener)) + row.path;
+    const auto start = FetchClock::now();
+    const Bytes body = HttpFetch(
+        Text(address), {start + std::chrono::milliseconds(row.milliseconds), kTestMostBytes});
+    // Well below the 4 s of silence or connecting that end a fetch otherwise.
+    EXPECT_LT(FetchClock::now() - start, std::chrono::milliseconds(row.milliseconds + 700));
+    if (row.leastPatternBytes > 0) {
+        EXPECT_GE(body.size(), row.leastPatternBytes);
+        EXPECT_TRUE(body.view() == Pattern(body.size())) << body.size() << " bytes";
+    } else {
+        EXPECT_TRUE(body.view() == row.expected) << body.size() << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpFetch, DeadlineTest,
+    ::testing::Values(
+        // One byte every 0.3 s never stalls, and would go on for 5 minutes.
+        DeadlineCase{"TrickleGivesWhatArrived", "http", "/trickle", 1500, 3, ""},
+        DeadlineCase{"TrickleOfHugeLengthGivesWhatArrived", "http", "/trickle/huge", 1500, 3, ""},
+        DeadlineCase{"SilentServer", "silent", "/plain", 1500, 0, ""},
+        // Six hops of 0.6 s each: the deadline falls in the fourth.
+        DeadlineCase{"SlowRedirectsCutOff", "http", "/redirect/slow/5", 2000, 0, ""},
+        DeadlineCase{"SlowRedirectsInTime", "http", "/redirect/slow/1", 3000, 0, "1"},
+        DeadlineCase{"AlreadyPassed", "http", "/one", 0, 0, ""}),
+    [](const ::testing::TestParamInfo<DeadlineCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(HttpFetch, PassedDeadlineMakesNoConnection) {
+    const LocalHttpServer& server = LocalHttpServer::Shared();
+    const int before = server.PlainConnections();
+    EXPECT_EQ(HttpFetch(Text(server.Http("/one")), {FetchClock::now(), kTestMostBytes}).size(), 0u);
+    EXPECT_EQ(server.PlainConnections(), before + 1);  // the count query's own
+}
 
 // --- Running out of memory ---------------------------------------------------
 
@@ -433,6 +565,10 @@ TEST(HttpFetch, OutOfMemoryEndsWithTheBytesSoFar) {
     const LocalHttpServer& server = LocalHttpServer::Shared();
     Isolation isolation;
     isolation.addressSpace = rlim_t{384} << 20;
+    // Each thread that allocates (the proxy look-up's, GLib's) would otherwise
+    // reserve a malloc arena of 64 MiB of that space, and the fetch could run
+    // out before its first byte.
+    isolation.environment = {"MALLOC_ARENA_MAX=1"};
     // An endless body; the child's memory runs out long before it does.
     const testing::ChildFetch fetched = FetchInChild(server.Http("/endless"), isolation);
     ASSERT_TRUE(fetched.exitedCleanly);

@@ -36,6 +36,10 @@ Paths (an absolute-form target, as a proxy is sent, is served the same way):
   /echo...                 the request head exactly as received
   /connections             how many connections the plain listener took before this one
   /endless                 the pattern, no Content-Length, until the client goes away
+  /trickle                 the pattern, no Content-Length, one byte every 0.3 s
+  /trickle/huge            the same, announced with a Content-Length of 10 GiB
+  /redirect/slow/N         after 0.6 s, 302 to /redirect/slow/N-1; .../0 goes to /one
+  /proxy.pac               a PAC file sending every address through this listener
 
 The pattern: byte i of a body is i % 251.
 """
@@ -217,6 +221,23 @@ class Handler(socketserver.BaseRequestHandler):
         elif path == b"/stall":
             self.send(response(b"200 OK", pattern(400)))
             time.sleep(60)
+        elif path in (b"/trickle", b"/trickle/huge"):
+            headers = [(b"Content-Length", b"10737418240")] if path.endswith(b"huge") else []
+            self.send(response(b"200 OK", b"", headers))
+            try:
+                for i in range(1000):
+                    self.send(pattern(i + 1)[i:])
+                    time.sleep(0.3)
+            except OSError:
+                pass
+        elif path.startswith(b"/redirect/slow/"):
+            left = int(path[len(b"/redirect/slow/"):])
+            time.sleep(0.6)
+            self.send(redirect(b"302 Found", b"/one" if left == 0
+                               else b"/redirect/slow/%d" % (left - 1)))
+        elif path == b"/proxy.pac":
+            self.send(with_length(b"200 OK", b'function FindProxyForURL(url, host) '
+                                  b'{ return "PROXY 127.0.0.1:%d"; }' % State.http_port))
         elif path == b"/endless":
             self.send(response(b"200 OK", b""))
             sent = 0

@@ -47,7 +47,9 @@ constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
 ChildFetch FetchInChild(const std::string& address, const Isolation& isolation) {
     std::string probe = QINVARA_HTTP_FETCH_PROBE;
     std::string target = address;
-    char* argv[] = {probe.data(), target.data(), nullptr};
+    std::string mostBytes = isolation.mostBytes.empty() ? "-1" : isolation.mostBytes;
+    std::string milliseconds = isolation.milliseconds.empty() ? "600000" : isolation.milliseconds;
+    char* argv[] = {probe.data(), target.data(), mostBytes.data(), milliseconds.data(), nullptr};
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);

@@ -19,6 +19,10 @@ struct Isolation {
     std::vector<std::string> environment;
     // Address-space limit in bytes; 0 for none.
     rlim_t addressSpace = 0;
+    // The fetch's limits as the probe takes them: the most bytes kept and
+    // the milliseconds it may take; empty for no practical limit.
+    std::string mostBytes;
+    std::string milliseconds;
 };
 
 struct ChildFetch {

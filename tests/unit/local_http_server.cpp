@@ -119,7 +119,8 @@ std::string LocalHttpServer::Http(const std::string& path) const {
 }
 
 int LocalHttpServer::PlainConnections() const {
-    Bytes count = HttpFetch(Text(Http("/connections")));
+    Bytes count =
+        HttpFetch(Text(Http("/connections")), {FetchClock::now() + std::chrono::seconds(30), 64});
     return std::stoi(std::string(count.view()));
 }
 
