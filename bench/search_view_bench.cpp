@@ -187,7 +187,7 @@ class Driver {
     std::string Search(const std::string& utf8) {
         layer_.Control(qinvara::forms::kMainWindow, "SearchBox").SetText(qinvara::FromUtf8(utf8));
         qinvara::RunSearch(layer_);
-        const std::string sent = qinvara::ToUtf8(
+        std::string sent = qinvara::ToUtf8(
             qinvara::SearchUrl(layer_.Control(qinvara::forms::kMainWindow, "SearchBox").GetText()));
         // The view must report the new address at once, or a tick could hide it.
         if (qinvara::ToUtf8(layer_.Control(qinvara::forms::kMainWindow, "ResultView").Address()) !=

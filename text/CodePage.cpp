@@ -11,8 +11,8 @@ namespace {
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(
-                       -1)) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv's failure value
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
                                      to);
         }

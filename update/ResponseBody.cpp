@@ -88,7 +88,8 @@ bool ResponseBody::Keep(const char* piece, std::size_t length) {
     // server that keeps the connection open afterwards must not hold up the
     // start, and bytes past the length are not part of the body.
     // (A trailer may announce a length below what has been seen already.)
-    if (contentLength_) length = std::min(length, *contentLength_ - std::min(*contentLength_, seen_));
+    if (contentLength_)
+        length = std::min(length, *contentLength_ - std::min(*contentLength_, seen_));
     seen_ += length;
     const bool lengthReached = contentLength_ && seen_ >= *contentLength_;
     if (IsRedirect()) {

@@ -3,10 +3,10 @@
 #include <gio/gio.h>
 
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <exception>
 #include <thread>
 
 namespace qinvara {
@@ -66,8 +66,7 @@ struct PendingLookUp {
 
 }  // namespace
 
-std::optional<std::string> SystemProxyFor(const std::string& uri,
-                                          FetchClock::time_point deadline) {
+std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::time_point deadline) {
     // The resolver may block for as long as it likes (it fetches a PAC file
     // without a time limit of its own), so it runs on a thread of its own
     // that the fetch does not wait for past the deadline.

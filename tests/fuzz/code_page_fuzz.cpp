@@ -70,8 +70,7 @@ void CheckRoundTrip(std::string_view utf8) {
         const std::string back = qinvara::ToUtf8(qinvara::FromUtf8(character));
         std::string replaced;
         for (std::size_t k = 0; k < character.size(); ++k) replaced += kReplacement;
-        Require(back == character || back == replaced,
-                "a character came back as another one");
+        Require(back == character || back == replaced, "a character came back as another one");
         expected += back;
         i += character.size();
     }

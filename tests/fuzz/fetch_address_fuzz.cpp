@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string location(split == std::string_view::npos ? "" : bytes.substr(split + 1));
     location = location.substr(0, location.find('\0'));
 
-    const std::optional<qinvara::FetchAddress> parsed = qinvara::FetchAddress::Parse(address.c_str());
+    const std::optional<qinvara::FetchAddress> parsed =
+        qinvara::FetchAddress::Parse(address.c_str());
     if (!parsed) return 0;
     CheckParsed(*parsed);
 

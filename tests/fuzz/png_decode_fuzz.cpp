@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(image.width > 0 && image.height > 0, "an image without pixels");
     Require(image.width <= qinvara::MaxPngSide && image.height <= qinvara::MaxPngSide,
             "an image past the side limit");
-    Require(image.rgba.size() == static_cast<std::size_t>(image.width) *
-                                     static_cast<std::size_t>(image.height) * 4,
+    Require(image.rgba.size() ==
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4,
             "pixels and size disagree");
     return 0;
 }

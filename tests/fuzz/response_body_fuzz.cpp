@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (chunk.empty()) continue;
         if (!bodyStarted) {
             bodyStarted = true;
-            redirectWhenBodyStarted = body.Status() && *body.Status() >= 300 &&
-                                      *body.Status() < 400 && body.Location();
+            redirectWhenBodyStarted =
+                body.Status() && *body.Status() >= 300 && *body.Status() < 400 && body.Location();
         }
         fed += chunk;
         const bool goOn = body.Keep(chunk.data(), chunk.size());

@@ -20,6 +20,7 @@ namespace {
 struct Rgba {
     std::uint8_t r, g, b, a = 255;
     friend bool operator==(const Rgba&, const Rgba&) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads a defaulted <=>
     friend auto operator<=>(const Rgba&, const Rgba&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Rgba& p) {
         return out << "RGBA(" << +p.r << "," << +p.g << "," << +p.b << "," << +p.a << ")";

@@ -75,7 +75,8 @@ rlim_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) return rlim_t{std::strtoull(line.c_str() + 7, nullptr, 10)} << 10;
+        if (line.rfind("VmSize:", 0) == 0)
+            return rlim_t{std::strtoull(line.c_str() + 7, nullptr, 10)} << 10;
     }
     return 0;
 }
@@ -87,17 +88,17 @@ TEST(BytesToTextDeathTest, NoMemoryForTheCopyGivesTheEmptyText) {
         GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow memory";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto convertWithoutRoom = [] {
-            constexpr std::size_t kBody = std::size_t{256} << 20;
-            Bytes body;
-            if (!body.Reserve(kBody)) std::_Exit(3);
-            std::string chunk(1 << 20, 'x');
-            while (body.size() < kBody) body.Append(chunk.data(), chunk.size());
-            // Room for small allocations, not for another copy of the body.
-            const rlim_t limit = AddressSpaceInUse() + (rlim_t{64} << 20);
-            const rlimit space{limit, limit};
-            if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(4);
-            const Text text = BytesToText(body);
-            std::_Exit(text.empty() ? 0 : 5);
+        constexpr std::size_t kBody = std::size_t{256} << 20;
+        Bytes body;
+        if (!body.Reserve(kBody)) std::_Exit(3);
+        std::string chunk(1 << 20, 'x');
+        while (body.size() < kBody) body.Append(chunk.data(), chunk.size());
+        // Room for small allocations, not for another copy of the body.
+        const rlim_t limit = AddressSpaceInUse() + (rlim_t{64} << 20);
+        const rlimit space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(4);
+        const Text text = BytesToText(body);
+        std::_Exit(text.empty() ? 0 : 5);
     };
     EXPECT_EXIT(convertWithoutRoom(), ::testing::ExitedWithCode(0), "");
 }

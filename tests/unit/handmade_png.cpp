@@ -71,7 +71,8 @@ ByteVector StoredZlib(std::span<const unsigned char> raw) {
         stream.push_back(static_cast<unsigned char>(length >> 8));
         stream.push_back(static_cast<unsigned char>(~length));
         stream.push_back(static_cast<unsigned char>(~length >> 8));
-        stream.insert(stream.end(), raw.begin() + offset, raw.begin() + offset + length);
+        stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
+                      raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
         offset += length;
     } while (offset < raw.size());
     AppendBigEndian(stream, Adler32(raw));
@@ -97,7 +98,8 @@ std::size_t FindChunk(std::span<const unsigned char> png, std::string_view type)
     std::size_t offset = kSignature.size();
     while (offset + 8 <= png.size()) {
         const std::uint32_t length = ReadBigEndian(png.subspan(offset));
-        if (std::equal(type.begin(), type.end(), png.begin() + offset + 4)) {
+        if (std::equal(type.begin(), type.end(),
+                       png.begin() + static_cast<std::ptrdiff_t>(offset + 4))) {
             return offset;
         }
         offset += 12 + std::size_t{length};
@@ -110,7 +112,7 @@ void FixChunkCrc(ByteVector& png, std::size_t chunk_offset) {
     const std::size_t crc_offset = chunk_offset + 8 + length;
     ByteVector crc;
     AppendBigEndian(crc, Crc32(std::span(png).subspan(chunk_offset + 4, 4 + length)));
-    std::copy(crc.begin(), crc.end(), png.begin() + crc_offset);
+    std::copy(crc.begin(), crc.end(), png.begin() + static_cast<std::ptrdiff_t>(crc_offset));
 }
 
 }  // namespace qinvara::testing

@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     qinvara::FetchLimits limits{qinvara::FetchClock::now() + std::chrono::minutes(10),
                                 static_cast<std::size_t>(-1)};
     if (argc > 2) limits.mostBytes = std::strtoull(argv[2], nullptr, 10);
-    if (argc > 3) limits.deadline = qinvara::FetchClock::now() +
-                                    std::chrono::milliseconds(std::strtoll(argv[3], nullptr, 10));
+    if (argc > 3)
+        limits.deadline = qinvara::FetchClock::now() +
+                          std::chrono::milliseconds(std::strtoll(argv[3], nullptr, 10));
     qinvara::Bytes body = qinvara::HttpFetch(qinvara::Text(argv[1]), limits);
     // Plain writes: after running out of memory nothing more may be allocated.
     std::size_t written = 0;

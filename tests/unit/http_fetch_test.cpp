@@ -431,8 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpFetch, SilentPacServerEndsAtTheDeadline) {
     const LocalHttpServer& server = LocalHttpServer::Shared();
     Isolation isolation;
-    isolation.environment = {"http_proxy=pac+http://127.0.0.1:" +
-                             std::to_string(server.Port("silent")) + "/proxy.pac"};
+    isolation.environment = {
+        "http_proxy=pac+http://127.0.0.1:" + std::to_string(server.Port("silent")) + "/proxy.pac"};
     isolation.milliseconds = "1500";
     const auto start = std::chrono::steady_clock::now();
     const testing::ChildFetch fetched = FetchInChild(server.Http("/one"), isolation);
@@ -466,25 +466,25 @@ TEST_P(MostBytesTest, ReadingStopsThereWithTheBodySoFar) {
 
 INSTANTIATE_TEST_SUITE_P(
     HttpFetch, MostBytesTest,
-    ::testing::Values(
-        MostBytesCase{"SwitchFromLongBody", "/large", kSwitchMostBytes, Pattern(kSwitchMostBytes)},
-        MostBytesCase{"SwitchFromEndlessBody", "/endless", kSwitchMostBytes,
-                      Pattern(kSwitchMostBytes)},
-        MostBytesCase{"SwitchKeepsNulAndAfter", "/nul", kSwitchMostBytes,
-                      std::string("1\0junk\0\xff", 8)},
-        MostBytesCase{"UpdateTextFromLongBody", "/large", kUpdateTextMostBytes,
-                      Pattern(kUpdateTextMostBytes)},
-        MostBytesCase{"UpdateTextFromEndlessBody", "/endless", kUpdateTextMostBytes,
-                      Pattern(kUpdateTextMostBytes)},
-        MostBytesCase{"UpdateTextFromChunkedBody", "/chunked", kUpdateTextMostBytes,
-                      Pattern(250001)},
-        MostBytesCase{"ChunkedCutMidChunk", "/chunked", 5000, Pattern(5000)},
-        MostBytesCase{"LengthEqualToMost", "/length/large", 300000, Pattern(300000)},
-        MostBytesCase{"LengthOneAboveMost", "/length/large", 299999, Pattern(299999)},
-        // Each redirect's own body (28 bytes) is not kept, so it cannot use
-        // up the room of the answer.
-        MostBytesCase{"RedirectBodiesNotCounted", "/redirect/chain/3", 1, "1"},
-        MostBytesCase{"NothingKept", "/plain", 0, ""}),
+    ::testing::Values(MostBytesCase{"SwitchFromLongBody", "/large", kSwitchMostBytes,
+                                    Pattern(kSwitchMostBytes)},
+                      MostBytesCase{"SwitchFromEndlessBody", "/endless", kSwitchMostBytes,
+                                    Pattern(kSwitchMostBytes)},
+                      MostBytesCase{"SwitchKeepsNulAndAfter", "/nul", kSwitchMostBytes,
+                                    std::string("1\0junk\0\xff", 8)},
+                      MostBytesCase{"UpdateTextFromLongBody", "/large", kUpdateTextMostBytes,
+                                    Pattern(kUpdateTextMostBytes)},
+                      MostBytesCase{"UpdateTextFromEndlessBody", "/endless", kUpdateTextMostBytes,
+                                    Pattern(kUpdateTextMostBytes)},
+                      MostBytesCase{"UpdateTextFromChunkedBody", "/chunked", kUpdateTextMostBytes,
+                                    Pattern(250001)},
+                      MostBytesCase{"ChunkedCutMidChunk", "/chunked", 5000, Pattern(5000)},
+                      MostBytesCase{"LengthEqualToMost", "/length/large", 300000, Pattern(300000)},
+                      MostBytesCase{"LengthOneAboveMost", "/length/large", 299999, Pattern(299999)},
+                      // Each redirect's own body (28 bytes) is not kept, so it cannot use
+                      // up the room of the answer.
+                      MostBytesCase{"RedirectBodiesNotCounted", "/redirect/chain/3", 1, "1"},
+                      MostBytesCase{"NothingKept", "/plain", 0, ""}),
     [](const ::testing::TestParamInfo<MostBytesCase>& info) {
         return std::string(info.param.name);
     });

@@ -56,6 +56,7 @@ ChildFetch FetchInChild(const std::string& address, const Isolation& isolation) 
     environment.insert(environment.end(), isolation.environment.begin(),
                        isolation.environment.end());
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 

@@ -17,7 +17,6 @@ using testing::ByteVector;
 using testing::FindChunk;
 using testing::FixChunkCrc;
 using testing::HandmadePng;
-using testing::HeaderChunkData;
 using testing::kNoChunk;
 using testing::PngChunk;
 using testing::PngHeader;
@@ -189,8 +188,9 @@ ByteVector WithImageData(ByteVector zlib_stream) {
     const std::size_t offset = FindChunk(png, "IDAT");
     const std::size_t end = FindChunk(png, "IEND");
     const ByteVector idat = PngChunk("IDAT", zlib_stream);
-    png.erase(png.begin() + offset, png.begin() + end);
-    png.insert(png.begin() + offset, idat.begin(), idat.end());
+    png.erase(png.begin() + static_cast<std::ptrdiff_t>(offset),
+              png.begin() + static_cast<std::ptrdiff_t>(end));
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(offset), idat.begin(), idat.end());
     return png;
 }
 
@@ -200,7 +200,7 @@ ByteVector WithHeader(const PngHeader& header) {
 
 // A black 8-bit grey image with all its data, so only its size can be wrong.
 ByteVector BlackGreyImage(std::uint32_t width, std::uint32_t height) {
-    return HandmadePng({width, height, 8, kGrey}, ByteVector((width + 1) * height, 0));
+    return HandmadePng({width, height, 8, kGrey}, ByteVector(std::size_t{width + 1} * height, 0));
 }
 
 struct DamageCase {
@@ -278,7 +278,8 @@ const DamageCase kDamageCases[] = {
      [] {
          ByteVector png = SmallRgbPng();
          const std::size_t offset = FindChunk(png, "IDAT");
-         png.erase(png.begin() + offset, png.begin() + FindChunk(png, "IEND"));
+         png.erase(png.begin() + static_cast<std::ptrdiff_t>(offset),
+                   png.begin() + static_cast<std::ptrdiff_t>(FindChunk(png, "IEND")));
          return png;
      }},
     {"ZeroWidth",
