@@ -561,6 +561,10 @@ bool ControlRef::AddressIs(const Text& address) const {
                  : layer_->platform_.IsAtAddress(view, ToUtf8(address));
 }
 
+void ControlRef::Prepare(const Text& address) {
+    layer_->platform_.PrepareView(Get().native, ToUtf8(address));
+}
+
 void ControlRef::GoBack() { layer_->platform_.GoBack(Get().native); }
 void ControlRef::GoForward() { layer_->platform_.GoForward(Get().native); }
 

@@ -138,6 +138,8 @@ class ControlRef {
     bool AddressIs(const Text& address) const;
     void GoBack();
     void GoForward();
+    // The view is likely to be sent to `address` soon (Platform::PrepareView).
+    void Prepare(const Text& address);
     // Timers.
     int Period() const;
     void SetPeriod(int period);

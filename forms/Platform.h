@@ -133,6 +133,10 @@ class Platform {
     // A fresh read of the view's address compared with `utf8`, without
     // copying an address that may be megabytes long.
     virtual bool IsAtAddress(NativeControl view, std::string_view utf8) const = 0;
+    // The view may soon be sent to `utf8`: start what a first load needs
+    // (the engine's process, the name look-up) without showing anything or
+    // leaving a page that Back could reach.
+    virtual void PrepareView(NativeControl view, const std::string& utf8) = 0;
     virtual void GoBack(NativeControl view) = 0;
     virtual void GoForward(NativeControl view) = 0;
 

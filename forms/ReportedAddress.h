@@ -6,7 +6,8 @@
 // the page it is leaving or a load that was cut short; a watch must not
 // take that for where the view is. So the view reports the address it was
 // sent to until that load commits or fails, the page starts a load of its
-// own, or the user steps through the history.
+// own, or the user steps through the history. The empty page a view loads
+// to get ready for a first search is none of these.
 #pragma once
 
 #include <optional>
@@ -24,14 +25,25 @@ class ReportedAddress {
         leaving_ = engineNow;
     }
 
+    // The view loads `address` of its own accord to get ready; its load may
+    // still be under way when the program sends the view elsewhere.
+    void Preparing(std::string address) { preparing_ = std::move(address); }
+
     // The engine started a load and now reports `engineNow`. A load of some
     // third address is the page's own doing (a link followed before the
     // requested page arrived, say).
     void LoadStarted(std::string_view engineNow) {
-        if (requested_ && engineNow != *requested_ && engineNow != leaving_) requested_.reset();
+        if (requested_ && engineNow != *requested_ && engineNow != leaving_ &&
+            !IsPreparing(engineNow)) {
+            requested_.reset();
+        }
     }
 
-    void LoadCommitted() { requested_.reset(); }
+    // A load committed; the engine now reports `engineNow`.
+    void LoadCommitted(std::string_view engineNow) {
+        if (requested_ && IsPreparing(engineNow) && *requested_ != engineNow) return;
+        requested_.reset();
+    }
 
     // A cancelled load goes on in another web process, or gave way to a
     // newer one: either way the view is not yet anywhere else.
@@ -54,8 +66,13 @@ class ReportedAddress {
     }
 
   private:
+    bool IsPreparing(std::string_view engineNow) const {
+        return preparing_ && engineNow == *preparing_;
+    }
+
     std::optional<std::string> requested_;
-    std::string leaving_;  // where the view was when it was sent away
+    std::string leaving_;                   // where the view was when it was sent away
+    std::optional<std::string> preparing_;  // the view's own page for getting ready
 };
 
 }  // namespace qinvara::forms

@@ -56,6 +56,9 @@ void CheckHomePage(forms::FormLayer& layer) {
 }
 
 forms::Reply SearchBoxKeyPressed(forms::FormLayer& layer, const forms::EventArgs& args) {
+    // Someone is typing a query: the result view gets ready for it meanwhile,
+    // so the first search is as quick as the ones after it.
+    ResultView(layer).Prepare(SearchUrl(Text()));
     if (args.keyCode == forms::vk::Return) RunSearch(layer);
     return forms::Reply::Nothing;
 }

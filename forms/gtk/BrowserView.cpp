@@ -32,8 +32,35 @@ bool BrowserView::IsAt(std::string_view address) const {
     return reported_.Report(EngineAddress()) == address;
 }
 
+// The engine starts a view's web process at its first load. An empty page
+// loaded while the user types pays for that before the search, and the name
+// of the search's host is looked up meanwhile.
+void BrowserView::Prepare(const std::string& address) {
+    if (prepared_) return;
+    prepared_ = true;
+    if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+        if (const char* host = g_uri_get_host(uri))
+            webkit_web_context_prefetch_dns(SharedWebContext(), host);
+        g_uri_unref(uri);
+    }
+    if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
+        reported_.Preparing(kPreparedPage);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), kPreparedPage);
+    }
+}
+
+// The empty page that prepared the view is no page of the user's: Back never
+// returns to it.
+bool BrowserView::CanGoBack() const {
+    WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(WEBKIT_WEB_VIEW(view_));
+    WebKitBackForwardListItem* back = webkit_back_forward_list_get_back_item(history);
+    if (back == nullptr) return false;
+    return !(prepared_ && webkit_back_forward_list_get_nth_item(history, -2) == nullptr &&
+             g_strcmp0(webkit_back_forward_list_item_get_uri(back), kPreparedPage) == 0);
+}
+
 void BrowserView::GoBack() {
-    if (!webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_))) return;
+    if (!CanGoBack()) return;
     reported_.HistoryStepped();
     webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
 }
@@ -49,7 +76,7 @@ void BrowserView::GoForward() {
 void BrowserView::OnLoadChanged(GtkWidget*, int event, gpointer self) {
     auto* view = static_cast<BrowserView*>(self);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        view->reported_.LoadCommitted();
+        view->reported_.LoadCommitted(view->EngineAddress());
     } else if (event == WEBKIT_LOAD_STARTED) {
         view->reported_.LoadStarted(view->EngineAddress());
     }

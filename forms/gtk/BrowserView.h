@@ -27,11 +27,15 @@ class BrowserView {
     // Where the view is, as the program should see it (ReportedAddress).
     std::string Address() const;
     bool IsAt(std::string_view address) const;
+    void Prepare(const std::string& address);
     void GoBack();
     void GoForward();
 
   private:
     std::string_view EngineAddress() const;
+    bool CanGoBack() const;
+
+    static constexpr const char* kPreparedPage = "about:blank";
 
     static void OnLoadChanged(GtkWidget* view, int event, gpointer self);
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
@@ -40,6 +44,7 @@ class BrowserView {
 
     GtkWidget* view_;  // owned by the control that holds this view
     ReportedAddress reported_;
+    bool prepared_ = false;
 };
 
 }  // namespace qinvara::forms

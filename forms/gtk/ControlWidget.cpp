@@ -148,11 +148,12 @@ void ControlWidget::ShowPicture(Artwork picture) {
     if (inner_ != nullptr) gtk_widget_queue_draw(inner_);
 }
 
-// Below input, painting and the browser; a late tick is not made up for.
+// Below input, the engine's work and painting, but above the idle work that
+// would otherwise starve it; a late tick is not made up for.
 void ControlWidget::StartTimer(int periodMs) {
     StopTimer();
-    timer_ = g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, static_cast<guint>(periodMs), OnTimer,
-                                this, nullptr);
+    timer_ =
+        g_timeout_add_full(kTickPriority, static_cast<guint>(periodMs), OnTimer, this, nullptr);
 }
 
 void ControlWidget::StopTimer() {

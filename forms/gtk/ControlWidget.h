@@ -51,6 +51,9 @@ class ControlWidget {
                              gpointer self);
     static gboolean OnTimer(gpointer self);
 
+    // GDK paints at G_PRIORITY_HIGH_IDLE + 20.
+    static constexpr int kTickPriority = G_PRIORITY_HIGH_IDLE + 30;
+
     GtkContext& context_;
     WindowFrame& frame_;
     NativeControl id_;

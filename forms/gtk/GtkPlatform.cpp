@@ -29,7 +29,14 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     }
     // Windows stand at exact screen positions, which only X11 allows.
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    // The windows draw with cairo alone; GDK's OpenGL set-up would cost the
+    // start tens of milliseconds. Read once by gtk_init, so it is unset again
+    // before any other process could inherit it.
+    const bool glChosen = g_getenv("GDK_GL") != nullptr;
+    if (!glChosen) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (!glChosen) g_unsetenv("GDK_GL");
+    if (!opened) {
         const char* display = g_getenv("DISPLAY");
         error = "cannot open the X display (DISPLAY is \"" +
                 std::string(display != nullptr ? display : "") + "\")";
@@ -166,6 +173,11 @@ std::string GtkPlatform::CurrentAddress(NativeControl view) const {
 bool GtkPlatform::IsAtAddress(NativeControl view, std::string_view utf8) const {
     ControlWidget* c = Control(view);
     return c != nullptr && c->Browser() != nullptr && c->Browser()->IsAt(utf8);
+}
+
+void GtkPlatform::PrepareView(NativeControl view, const std::string& utf8) {
+    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
+        c->Browser()->Prepare(utf8);
 }
 
 void GtkPlatform::GoBack(NativeControl view) {

@@ -48,6 +48,7 @@ class GtkPlatform final : public Platform {
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
     bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
+    void PrepareView(NativeControl view, const std::string& utf8) override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void StartTimer(NativeControl timer, int periodMs) override;

@@ -183,7 +183,7 @@ void HeadlessPlatform::LoadAddress(NativeControl view, const std::string& utf8) 
 void HeadlessPlatform::CommitLoad(NativeControl view) {
     auto& c = controls.at(view);
     c.engineAddress = Current(c);
-    c.reported.LoadCommitted();
+    c.reported.LoadCommitted(c.engineAddress);
 }
 
 void HeadlessPlatform::PageGoesTo(NativeControl view, const std::string& utf8) {
@@ -191,7 +191,7 @@ void HeadlessPlatform::PageGoesTo(NativeControl view, const std::string& utf8) {
     Push(c, utf8);
     c.engineAddress = utf8;
     c.reported.LoadStarted(utf8);
-    c.reported.LoadCommitted();
+    c.reported.LoadCommitted(utf8);
 }
 
 std::string HeadlessPlatform::CurrentAddress(NativeControl view) const {

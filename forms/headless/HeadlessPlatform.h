@@ -73,6 +73,9 @@ class HeadlessPlatform final : public Platform {
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
     bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
+    void PrepareView(NativeControl view, const std::string& utf8) override {
+        prepared.push_back({view, utf8});
+    }
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void StartTimer(NativeControl timer, int periodMs) override;
@@ -138,6 +141,7 @@ class HeadlessPlatform final : public Platform {
     mutable std::size_t addressReads = 0;  // CurrentAddress calls: the home-page watch reads
     std::vector<std::pair<std::string, std::string>> messages;
     std::vector<std::string> fatalErrors;
+    std::vector<std::pair<NativeControl, std::string>> prepared;  // PrepareView calls
 
   private:
     class Loop;

@@ -19,6 +19,9 @@ struct Request {
 };
 struct Started {};
 struct Committed {};
+struct Preparing {
+    std::string address;
+};
 struct Failed {
     bool cancelled;
 };
@@ -26,7 +29,7 @@ struct UriChanged {
     bool loading;
 };
 struct HistoryStep {};
-using Step = std::variant<Request, Started, Committed, Failed, UriChanged, HistoryStep>;
+using Step = std::variant<Request, Started, Committed, Failed, UriChanged, HistoryStep, Preparing>;
 
 struct Moment {
     Step step;
@@ -57,7 +60,9 @@ TEST_P(ReportedAddressTable, ReportsWhereTheViewIsGoingUntilTheEngineGetsThere) 
                 } else if constexpr (std::is_same_v<T, Started>) {
                     address.LoadStarted(m.engine);
                 } else if constexpr (std::is_same_v<T, Committed>) {
-                    address.LoadCommitted();
+                    address.LoadCommitted(m.engine);
+                } else if constexpr (std::is_same_v<T, Preparing>) {
+                    address.Preparing(step.address);
                 } else if constexpr (std::is_same_v<T, Failed>) {
                     address.LoadFailed(step.cancelled);
                 } else if constexpr (std::is_same_v<T, UriChanged>) {
@@ -123,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"a_history_step_hands_back_to_the_engine",
                  kResults,
                  {{Request{kOther}, kResults, kOther}, {HistoryStep{}, kHome, kHome}}},
+        // The empty page that gets a view ready may still be loading when
+        // the first search starts; its events do not end the search's request.
+        Sequence{"the_ready_page_still_loading_when_the_search_starts",
+                 "",
+                 {{Preparing{"about:blank"}, "", ""},
+                  {Request{kResults}, "", kResults},
+                  {Started{}, "about:blank", kResults},
+                  {Committed{}, "about:blank", kResults},
+                  {UriChanged{true}, "", kResults},
+                  {Started{}, kResults, kResults},
+                  {Committed{}, kResults, kResults},
+                  {UriChanged{false}, kOther, kOther}}},
+        Sequence{"the_ready_page_cancelled_by_the_search",
+                 "",
+                 {{Preparing{"about:blank"}, "", ""},
+                  {Started{}, "about:blank", "about:blank"},
+                  {Request{kResults}, "about:blank", kResults},
+                  {Failed{true}, "about:blank", kResults},
+                  {Committed{}, kResults, kResults}}},
+        Sequence{"a_request_for_the_ready_page_itself_commits",
+                 "",
+                 {{Preparing{"about:blank"}, "", ""},
+                  {Request{"about:blank"}, "", "about:blank"},
+                  {Committed{}, "about:blank", "about:blank"},
+                  {UriChanged{false}, kHome, kHome}}},
         Sequence{"an_empty_request_is_reported_as_asked",
                  kResults,
                  {{Request{""}, kResults, ""}, {Started{}, "", ""}, {Committed{}, "", ""}}}),

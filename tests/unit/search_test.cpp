@@ -385,6 +385,18 @@ TEST_F(MainWindowFixture, TheSearchAfterHomeShowsTheViewAtOnceAtTheResultPlace) 
     EXPECT_EQ(ViewAddress(), ResultsOf("r"));
 }
 
+TEST_F(MainWindowFixture, TypingPreparesTheHiddenResultViewForTheMirrorWithoutLoadingIt) {
+    platform.log.clear();
+    platform.PressKey(window, 'A');
+    ASSERT_FALSE(platform.prepared.empty());
+    EXPECT_EQ(platform.prepared.front().first, view);
+    EXPECT_EQ(platform.prepared.front().second,
+              Mirror("https://%M/webhp?hl=zh-CN#hl=zh-CN&q==?") + SiteHost);
+    EXPECT_FALSE(ViewShown());
+    EXPECT_TRUE(ViewAndTimerLog().empty()) << "nothing is loaded, shown or started";
+    EXPECT_TRUE(View().history.empty());
+}
+
 // ---- the home-page watch ----
 
 struct WatchCase {
