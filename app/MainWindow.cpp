@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
+
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
 #include "hosts.h"
@@ -20,6 +22,14 @@ forms::ControlSpec ImageButton(const char* name, int left, int top, int width, i
                                Artwork normal, Artwork hover, Artwork pressed) {
     return {
         name, "", left, top, width, height, true, false, ImageButtonProps{normal, hover, pressed}};
+}
+
+// A packager's build may make no request of its own at start
+// (QINVARA_UPDATE_CHECK=OFF): no update check and no counter page.
+void LeaveOutStartRequests(forms::Form& form) {
+    std::erase_if(form.controls, [](const forms::ControlSpec& c) { return c.name == "StatsView"; });
+    std::erase_if(form.bindings,
+                  [](const forms::Binding& b) { return b.handler == &MainWindowCreated; });
 }
 
 forms::Form MakeMainWindow() {
@@ -81,6 +91,7 @@ forms::Form MakeMainWindow() {
         {"SearchButton", Event::Clicked, &SearchButtonClicked},
         {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
     };
+    if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);
     return form;
 }
 
