@@ -94,6 +94,16 @@ def test_menu_entry_icon_and_appstream_data_name_each_other(root, app_id, entry,
     assert {urlsplit(address).hostname for address in addresses} == {SITE_HOST}
 
 
+def test_the_installed_program_is_hardened(root):
+    if os.environ.get("QINVARA_HARDENED") != "1":
+        pytest.skip("only optimised builds are hardened (QINVARA_HARDENING)")
+    # Debian 12's start files carry no control-flow marks, so no program
+    # built on it has them: that one check is left out.
+    result = subprocess.run(["hardening-check", "--nocfprotection", str(root / "bin/qinvara")],
+                            capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
 def test_the_man_page_names_this_builds_servers(root):
     page = gzip.decompress((root / "share/man/man1/qinvara.1.gz").read_bytes()).decode()
     for host in (MIRROR_HOST, UPDATE_HOST, SITE_HOST):
