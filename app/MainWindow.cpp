@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
+
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
 #include "forms/ProgramWindows.h"
@@ -24,8 +26,16 @@ forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs&)
     return forms::Reply::Nothing;
 }
 
+// A packager's build may make no request of its own at start
+// (QINVARA_UPDATE_CHECK=OFF): no update check and no counter page.
+void LeaveOutStartRequests(forms::Form& form) {
+    std::erase_if(form.controls, [](const forms::ControlSpec& c) { return c.name == "StatsView"; });
+    std::erase_if(form.bindings,
+                  [](const forms::Binding& b) { return b.handler == &MainWindowCreated; });
+}
+
 forms::Form MakeMainWindow() {
-    return {
+    forms::Form form{
         .window =
             {
                 .name = forms::kMainWindow,
@@ -96,6 +106,8 @@ forms::Form MakeMainWindow() {
                 {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
             },
     };
+    if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);
+    return form;
 }
 
 }  // namespace

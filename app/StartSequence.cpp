@@ -1,5 +1,6 @@
 #include "app/StartSequence.h"
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ void ExitRoutine() {}
 }  // namespace
 
 int RunProgram() {
+    // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
+    // StartupWMClass names; it must not follow the name the binary was started by.
+    g_set_prgname("qinvara");
     EnterProgramFolder();
     std::string error;
     std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(error);

@@ -308,11 +308,12 @@ def rounded_square_alpha(size, radius):
     return supersampled_mask((size, size), draw)
 
 
-def check_soft_corners(icon, name):
-    """Transparent corners, an opaque middle and partly transparent pixels between."""
+def check_soft_corners(icon, name, corner_alpha=0):
+    """Transparent corners (at most `corner_alpha`), an opaque middle and partly
+    transparent pixels between."""
     w, h = icon.size
     for corner in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)]:
-        check(icon.getpixel(corner)[3] == 0, f"{name}: corner {corner} not transparent")
+        check(icon.getpixel(corner)[3] <= corner_alpha, f"{name}: corner {corner} not transparent")
     check(icon.getpixel((w // 2, h // 2))[3] == 255, f"{name}: middle not opaque")
     top_row = {icon.getpixel((x, 0))[3] for x in range(w)}
     check(any(0 < alpha < 255 for alpha in top_row), f"{name}: corners not soft")
@@ -321,12 +322,13 @@ def check_soft_corners(icon, name):
 def letter_g_mask(size):
     """A capital G: an open ring with a bar into its middle, centred."""
     centre, outer, stroke = size / 2, size * 0.33, size * 0.13
+    unit = size / ICON_DESIGN_SIZE
 
     def draw(paint, s):
         box = [(centre - outer) * s, (centre - outer) * s, (centre + outer) * s, (centre + outer) * s]
         # Angles run clockwise from three o'clock; the ring is open at the upper right.
         paint.arc(box, start=0, end=318, fill=255, width=round(stroke * s))
-        bar = [(centre - 1) * s, (centre - stroke / 2) * s, (centre + outer) * s, (centre + stroke / 2) * s]
+        bar = [(centre - unit) * s, (centre - stroke / 2) * s, (centre + outer) * s, (centre + stroke / 2) * s]
         paint.rectangle(bar, fill=255)
         # Cut the ring's end off square where it meets the bar.
         paint.rectangle([(centre + outer - stroke) * s, (centre - outer) * s,
@@ -335,8 +337,17 @@ def letter_g_mask(size):
     return supersampled_mask((size, size), draw)
 
 
-def draw_program_icon():
-    size = 128
+# The program icon is designed on a 128-pixel square; every other size is the
+# same drawing at that size, not a scaled bitmap.
+ICON_DESIGN_SIZE = 128
+# The sizes of the icon theme's folders the installed program icon goes into.
+THEME_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+THEME_ICON_DIR = ASSETS.parent / "data" / "icons" / "hicolor"
+
+
+def draw_program_icon(size=ICON_DESIGN_SIZE):
+    unit = size / ICON_DESIGN_SIZE
+    radius = 24 * unit
     icon = Image.new("RGBA", (size, size))
     # A white face that falls off to a cool grey, with a brighter gloss band on top.
     face = Image.new("RGB", (size, size))
@@ -348,17 +359,20 @@ def draw_program_icon():
         (-0.3 * size * s, -0.55 * size * s, 1.3 * size * s, 0.5 * size * s), fill=255))
     face.paste(WHITE, mask=gloss)
     rim = supersampled_mask((size, size), lambda p, s: p.rounded_rectangle(
-        (0, 0, size * s - 1, size * s - 1), radius=24 * s, outline=255, width=2 * s))
+        (0, 0, size * s - 1, size * s - 1), radius=radius * s, outline=255,
+        width=max(1, round(2 * unit * s))))
     face.paste((196, 204, 216), mask=rim)
     face.paste(GOOGLE_BLUE, mask=letter_g_mask(size))
     icon.paste(face)
-    icon.putalpha(rounded_square_alpha(size, 24))
-    name = "program_icon"
-    check_soft_corners(icon, name)
-    check_pixel(icon, (85, 64), GOOGLE_BLUE + (255,), name)  # the G's bar
-    check_pixel(icon, (30, 64), GOOGLE_BLUE + (255,), name)  # the G's left side
-    check_pixel(icon, (64, 98), GOOGLE_BLUE + (255,), name)  # the G's bottom
-    check_pixel(icon, (64, 8), WHITE + (255,), name)  # glossy top
+    icon.putalpha(rounded_square_alpha(size, radius))
+    name = f"program_icon {size}px"
+    # A corner rounded by fewer than 4 pixels still covers part of the corner pixel.
+    check_soft_corners(icon, name, corner_alpha=0 if radius >= 4 else 127)
+    if size >= 32:
+        # Below that the G's strokes are narrower than a pixel and cover none completely.
+        for x, y in [(85, 64), (30, 64), (64, 98)]:  # the G's bar, left side, bottom
+            check_pixel(icon, (int(x * unit), int(y * unit)), GOOGLE_BLUE + (255,), name)
+    check_pixel(icon, (size // 2, int(8 * unit)), WHITE + (255,), name)  # glossy top
     return icon
 
 
@@ -395,9 +409,15 @@ def main():
     pictures["program_icon"] = draw_program_icon()
     pictures["blue_g_16"] = draw_blue_g(16)
     pictures["blue_g_32"] = draw_blue_g(32)
+    theme_icons = {size: draw_program_icon(size) for size in THEME_ICON_SIZES}
     for name, picture in pictures.items():
         picture.save(ASSETS / f"{name}.png", optimize=True)
-    print(f"wrote {len(pictures)} pictures to {ASSETS}")
+    for size, picture in theme_icons.items():
+        folder = THEME_ICON_DIR / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        picture.save(folder / "qinvara.png", optimize=True)
+    print(f"wrote {len(pictures)} pictures to {ASSETS} and {len(theme_icons)} program icons "
+          f"to {THEME_ICON_DIR}")
 
 
 if __name__ == "__main__":
