@@ -69,7 +69,7 @@ MODES = {
     # per round
     "full": {"rounds": 7, "warm_up": True, "early": 30.0, "steady": 30.0, "warm_searches": 5,
              "watch": 45},
-    "quick": {"rounds": 2, "warm_up": False, "early": 10.0, "steady": 10.0, "warm_searches": 3,
+    "quick": {"rounds": 2, "warm_up": True, "early": 10.0, "steady": 10.0, "warm_searches": 3,
               "watch": 20},
 }
 
@@ -192,21 +192,25 @@ def tree_cpu(root):
     return {pid: process_tree.cpu_seconds(pid) for pid in process_tree.tree(root)}
 
 
-def cpu_percent(before, after, seconds):
-    """Percent of one core the tree used between two readings; a process
-    started in between counts from zero."""
-    return 100.0 * sum(used - before.get(pid, 0.0) for pid, used in after.items()) / seconds
+def cpu_percent(before, after, seconds, only=None):
+    """Percent of one core the tree (or process `only` of it) used between
+    two readings; a process started in between counts from zero."""
+    return 100.0 * sum(used - before.get(pid, 0.0) for pid, used in after.items()
+                       if only is None or pid == only) / seconds
 
 
 def idle_after_paint(root, painted_at, early, steady):
-    """(percent of a core in the first `early` seconds after the paint, and
-    in the `steady` seconds after those)."""
+    """Percent of a core of the tree in the first `early` seconds after the
+    paint and in the `steady` seconds after those, and of the program's own
+    process in those."""
     start, first = time.monotonic(), tree_cpu(root)
     time.sleep(max(0.0, painted_at + early - time.monotonic()))
     middle, second = time.monotonic(), tree_cpu(root)
     time.sleep(steady)
     end, third = time.monotonic(), tree_cpu(root)
-    return cpu_percent(first, second, middle - start), cpu_percent(second, third, end - middle)
+    return {"idle_early": cpu_percent(first, second, middle - start),
+            "idle_steady": cpu_percent(second, third, end - middle),
+            "idle_steady_own": cpu_percent(second, third, end - middle, only=root)}
 
 
 def settled_pss_mib(pid, least_wait=3.0):
@@ -233,12 +237,11 @@ def run_qinvara(run, figures, warm_searches, early, steady):
         line += f"; first search: request {request:5.0f} ms, painted {paint:5.0f} ms"
         if early or steady:
             run.input.move_pointer(*run.point_in(client, READING_POINT))
-            early_cpu, steady_cpu = idle_after_paint(program.pid, run.last_paint, early, steady)
+            idle = idle_after_paint(program.pid, run.last_paint, early, steady)
             pss_search, _ = settled_pss_mib(program.pid, least_wait=0.0)
-            line += (f"; idle {early_cpu:.2f}% then {steady_cpu:.2f}%, "
-                     f"PSS {pss_search:5.1f} MiB")
-            figures.add("qinvara", idle_early=early_cpu, idle_steady=steady_cpu,
-                        pss_search=pss_search)
+            line += (f"; idle {idle['idle_early']:.2f}% then {idle['idle_steady']:.2f}% "
+                     f"(own {idle['idle_steady_own']:.2f}%), PSS {pss_search:5.1f} MiB")
+            figures.add("qinvara", pss_search=pss_search, **idle)
         warm = []
         for _ in range(warm_searches):
             press_home(run, client)
@@ -328,10 +331,11 @@ def run_on_results(run, figures, name, early, steady):
         figures.add(name, map=seconds * 1000, journey=journey)
         if early or steady:
             run.input.move_pointer(*run.point_in(client, READING_POINT))
-            early_cpu, steady_cpu = idle_after_paint(program.pid, painted, early, steady)
+            idle = idle_after_paint(program.pid, painted, early, steady)
             pss, _ = settled_pss_mib(program.pid, least_wait=0.0)
-            line += f"; idle {early_cpu:.2f}% then {steady_cpu:.2f}%, PSS {pss:5.1f} MiB"
-            figures.add(name, idle_early=early_cpu, idle_steady=steady_cpu, pss_search=pss)
+            line += (f"; idle {idle['idle_early']:.2f}% then {idle['idle_steady']:.2f}% "
+                     f"(own {idle['idle_steady_own']:.2f}%), PSS {pss:5.1f} MiB")
+            figures.add(name, pss_search=pss, **idle)
         return line
     finally:
         program.stop()
@@ -457,6 +461,9 @@ def report(figures, results):
                  f"{spread(i, ' %', 2)} | floor_poll {spread(pl, ' %', 2)}; without its timer "
                  f"{spread(pn, ' %', 2)}; surf {spread(si, ' %', 2)} | {ratio(i, pl):.2f}× "
                  f"floor_poll | ≤ 1.1× floor_poll | {verdict(ratio(i, pl) <= 1.1)} |")
+    o, po = f(q, "idle_steady_own"), f("floor_poll", "idle_steady_own")
+    lines.append(f"| … of which the program's own process | {spread(o, ' %', 2)} | floor_poll's "
+                 f"{spread(po, ' %', 2)} | {ratio(o, po):.2f}× | — | — |")
     i, si, pl = (f(q, "idle_early"), f("surf (results)", "idle_early"),
                  f("floor_poll", "idle_early"))
     lines.append(f"| idle CPU in the first {results['early']:g} s after the paint | "
