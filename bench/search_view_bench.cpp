@@ -372,7 +372,8 @@ gboolean RunJob(gpointer data) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s cycles N | watch N [each] | idle SECONDS [on|off]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s cycles N | watch N [each] | idle SECONDS [on|off]\n",
+                     argv[0]);
         return 2;
     }
     std::string error;
