@@ -187,27 +187,23 @@ class Run:
         self.servers.close()
 
 
-def tree_cpu(root):
-    """CPU seconds so far of every process in the tree under `root`."""
-    return {pid: process_tree.cpu_seconds(pid) for pid in process_tree.tree(root)}
-
-
 def cpu_percent(before, after, seconds, only=None):
     """Percent of one core the tree (or process `only` of it) used between
-    two readings; a process started in between counts from zero."""
-    return 100.0 * sum(used - before.get(pid, 0.0) for pid, used in after.items()
-                       if only is None or pid == only) / seconds
+    two readings by thread; a thread started in between counts from zero, one
+    that ended in between is left out with what it used in the interval."""
+    return 100.0 * sum(used - before.get(thread, 0.0) for thread, used in after.items()
+                       if only is None or thread[0] == only) / seconds
 
 
 def idle_after_paint(root, painted_at, early, steady):
     """Percent of a core of the tree in the first `early` seconds after the
     paint and in the `steady` seconds after those, and of the program's own
     process in those."""
-    start, first = time.monotonic(), tree_cpu(root)
+    start, first = time.monotonic(), process_tree.thread_cpu_seconds(root)
     time.sleep(max(0.0, painted_at + early - time.monotonic()))
-    middle, second = time.monotonic(), tree_cpu(root)
+    middle, second = time.monotonic(), process_tree.thread_cpu_seconds(root)
     time.sleep(steady)
-    end, third = time.monotonic(), tree_cpu(root)
+    end, third = time.monotonic(), process_tree.thread_cpu_seconds(root)
     return {"idle_early": cpu_percent(first, second, middle - start),
             "idle_steady": cpu_percent(second, third, end - middle),
             "idle_steady_own": cpu_percent(second, third, end - middle, only=root)}
