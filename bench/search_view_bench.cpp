@@ -2,9 +2,11 @@
 //
 //   search_view_bench cycles N    N search/home cycles; the main process's
 //                                 resident memory every 100 cycles
-//   search_view_bench watch N     N times: results shown, the page goes to a
+//   search_view_bench watch N [each]
+//                                 N times: results shown, the page goes to a
 //                                 home page; time from the view's address
 //                                 becoming that home page to the view hidden
+//                                 (with "each", also every trial's time)
 //   search_view_bench idle S on|off
 //                                 results shown, nothing happens for S
 //                                 seconds, with the home-page watch running
@@ -276,7 +278,7 @@ void PrintTally(WatchTally& t, int trials, int staleReads) {
         ms.size(), at(0.5), at(0.95), ms.back(), ms.front(), static_cast<long>(over));
 }
 
-int Watch(FormLayer& layer, int count) {
+int Watch(FormLayer& layer, int count, bool printEach) {
     Driver driver(layer);
     ViewEvents events;
     events.homes = {Mirror("/webhp?hl=zh-CN"), Mirror("/webhp?hl=en"), Mirror("/"),
@@ -330,6 +332,7 @@ int Watch(FormLayer& layer, int count) {
             events.Dump();
         }
         tally.latenciesMs.push_back(ms);
+        if (printEach) std::printf("watch_ms %.3f\n", ms);
     }
     PrintTally(tally, count, driver.staleReads());
     return tally.latenciesMs.empty() ? 1 : 0;
@@ -357,7 +360,8 @@ gboolean RunJob(gpointer data) {
     const std::string& mode = job->args[0];
     const int number = std::atoi(job->args[1].c_str());
     if (mode == "cycles") job->status = Cycles(*job->layer, number);
-    if (mode == "watch") job->status = Watch(*job->layer, number);
+    if (mode == "watch")
+        job->status = Watch(*job->layer, number, job->args.size() > 2 && job->args[2] == "each");
     if (mode == "idle")
         job->status = Idle(*job->layer, number, job->args.size() < 3 || job->args[2] != "off");
     job->layer->UnloadWindow(qinvara::forms::kMainWindow);
@@ -368,7 +372,8 @@ gboolean RunJob(gpointer data) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s cycles N | watch N | idle SECONDS [on|off]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s cycles N | watch N [each] | idle SECONDS [on|off]\n",
+                     argv[0]);
         return 2;
     }
     std::string error;

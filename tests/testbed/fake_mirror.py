@@ -9,6 +9,7 @@ two text fields, and reports back to the servers what happened in it:
     /report/field-<id>?<value>    a field's value after each change
     /report/escape-<id>?<value>   Esc pressed in a field
     /report/dialogs-done?<json>   the alert page got past its dialogs
+    /report/painted?<address>     the page's first paint (with report_paint)
 
 (each value through encodeURIComponent). These requests go unanswered (404)
 but are in the servers' log like every other. A results page for the query
@@ -31,6 +32,11 @@ OTHER_COLOUR = (120, 40, 140)
 ROW_COLOUR = (250, 220, 60)
 
 HTML = {"Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store"}
+
+# A frame's callback runs just before that frame is painted; a timer it sets
+# runs once the frame is out. The benchmarks time the first paint by it.
+PAINT_REPORT = ("<script>requestAnimationFrame(() => setTimeout(() => "
+                "report(\"painted\", location.href), 0));</script>\n</body>")
 
 
 @dataclass(frozen=True)
@@ -86,14 +92,17 @@ FIELDS = [Field("keeps-esc", 560, 10), Field("leaves-esc", 560, 60)]
 class FakeMirror:
     """Routes the mirror's pages on `host` and reads their reports from the log."""
 
-    def __init__(self, servers, host):
+    def __init__(self, servers, host, report_paint=False):
         self.servers = servers
         self.host = host
         self.rows = {row.href: row for row in _rows(host)}
         self.fields = {field.id: field for field in FIELDS}
         self._released = threading.Event()
 
-        self._page = self._fill((PAGES / "page.html").read_text(encoding="utf-8"))
+        page = (PAGES / "page.html").read_text(encoding="utf-8")
+        if report_paint:
+            page = page.replace("</body>", PAINT_REPORT, 1)
+        self._page = self._fill(page)
         alert = self._fill((PAGES / "alert.html").read_text(encoding="utf-8"))
         for target in ["/webhp?hl=zh-CN", "/webhp?hl=en", "/", "/webhp?hl=zh-CN&start=10",
                        "/webhp?hl=EN", "/popup"]:

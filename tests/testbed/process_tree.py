@@ -73,6 +73,26 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def thread_cpu_seconds(root):
+    """CPU time used so far by each thread of the tree under `root`, by
+    (pid, thread id). A difference of two readings taken per thread stays
+    right when threads end in between: the sum over a process's living
+    threads drops by all that an ended thread ever used."""
+    used = {}
+    for pid in tree(root):
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat", encoding="ascii") as schedstat:
+                    used[(pid, int(task))] = int(schedstat.read().split()[0]) / 1e9
+            except (OSError, IndexError, ValueError):
+                pass
+    return used
+
+
 def tree_memory_kib(root):
     """(total PSS, total private, {pid: name}) of the tree under `root`, in KiB."""
     members = tree(root)
