@@ -31,9 +31,10 @@ class ReportedAddress {
 
     // The engine started a load and now reports `engineNow`. A load of some
     // third address is the page's own doing (a link followed before the
-    // requested page arrived, say).
+    // requested page arrived, say). An engine that reports no address at all
+    // is between pages, not elsewhere.
     void LoadStarted(std::string_view engineNow) {
-        if (requested_ && engineNow != *requested_ && engineNow != leaving_ &&
+        if (requested_ && !engineNow.empty() && engineNow != *requested_ && engineNow != leaving_ &&
             !IsPreparing(engineNow)) {
             requested_.reset();
         }

@@ -147,6 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {Request{kResults}, "about:blank", kResults},
                   {Failed{true}, "about:blank", kResults},
                   {Committed{}, kResults, kResults}}},
+        // The ready page was cut short before it committed: while the
+        // search's load moves to its own web process, the engine has no
+        // address to report.
+        Sequence{"no_address_while_the_search_moves_process",
+                 "",
+                 {{Preparing{"about:blank"}, "", ""},
+                  {Started{}, "about:blank", "about:blank"},
+                  {Request{kResults}, "about:blank", kResults},
+                  {Failed{true}, "", kResults},
+                  {Started{}, "", kResults},
+                  {UriChanged{true}, "", kResults},
+                  {Started{}, kResults, kResults},
+                  {Committed{}, kResults, kResults}}},
         Sequence{"a_request_for_the_ready_page_itself_commits",
                  "",
                  {{Preparing{"about:blank"}, "", ""},
