@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "forms/EditLimit.h"
+#include "forms/gtk/ControlArea.h"
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/WidgetFactory.h"
 
@@ -32,7 +33,7 @@ ControlWidget::~ControlWidget() {
 }
 
 GtkWidget* ControlWidget::DrawingArea(GCallback draw, GdkEventMask events) {
-    GtkWidget* area = gtk_drawing_area_new();
+    GtkWidget* area = NewControlArea();
     gtk_widget_add_events(area, events);
     if (draw != nullptr) g_signal_connect(area, "draw", draw, this);
     inner_ = area;
@@ -146,6 +147,50 @@ void ControlWidget::SetText(const std::string& utf8) {
 void ControlWidget::ShowPicture(Artwork picture) {
     picture_ = picture;
     if (inner_ != nullptr) gtk_widget_queue_draw(inner_);
+}
+
+namespace {
+
+AtkRole AtkRoleOf(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::PushButton:
+            return ATK_ROLE_PUSH_BUTTON;
+        case AccessibleRole::Link:
+            return ATK_ROLE_LINK;
+        case AccessibleRole::Label:
+            return ATK_ROLE_LABEL;
+        case AccessibleRole::Text:
+            return ATK_ROLE_TEXT;
+        case AccessibleRole::Image:
+            return ATK_ROLE_IMAGE;
+        case AccessibleRole::Document:
+            return ATK_ROLE_DOCUMENT_WEB;
+        case AccessibleRole::None:
+            break;
+    }
+    return ATK_ROLE_UNKNOWN;
+}
+
+}  // namespace
+
+void ControlWidget::SetAccessible(const Accessible& accessible) {
+    if (inner_ == nullptr) return;
+    AtkObject* atk = gtk_widget_get_accessible(inner_);
+    const ControlKind kind = design_.kind();
+    // A browser view's accessible stands for the page it shows: only its name is ours.
+    if (accessible.role != AccessibleRole::None && kind != ControlKind::WebView)
+        atk_object_set_role(atk, AtkRoleOf(accessible.role));
+    // A label whose text went empty says nothing rather than its old text.
+    if (!accessible.name.empty() || kind == ControlKind::TransparentLabel)
+        atk_object_set_name(atk, accessible.name.c_str());
+    const bool drawn = kind == ControlKind::ImageButton || kind == ControlKind::TransparentLabel ||
+                       kind == ControlKind::PictureBox;
+    if (accessible.clickable && drawn) {
+        // The control may be gone when the click runs; the layer then finds nothing.
+        SetControlAreaClick(inner_, [context = &context_, id = id_] {
+            if (context->listener != nullptr) context->listener->ControlActivated(id);
+        });
+    }
 }
 
 // Below input, painting and the browser; a late tick is not made up for.
