@@ -75,10 +75,14 @@ void Silence(GtkWidget* view) {
 
 }  // namespace
 
-BrowserView::BrowserView(bool silent)
-    : view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
+    : keys_([this, keyLeft = std::move(keyLeft)](int key, int modifiers) {
+          // The pages this view opened share its scripts; their keys are theirs.
+          if (gtk_widget_has_focus(view_)) keyLeft(key, modifiers);
+      }),
+      view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                     webkit_web_context_get_default(), "settings", SharedSettings(),
-                                    nullptr))) {
+                                    "user-content-manager", keys_.Manager(), nullptr))) {
     if (silent) Silence(view_);
     // Any non-null marker makes the popups of a silent view silent too.
     g_signal_connect(view_, "create", G_CALLBACK(OpenPopup), silent ? view_ : nullptr);

@@ -86,7 +86,15 @@ GtkWidget* ControlWidget::MakeWidget() {
             return area;
         }
         case ControlKind::WebView:
-            browser_ = std::make_unique<BrowserView>(std::get<WebViewProps>(design_.props).silent);
+            browser_ = std::make_unique<BrowserView>(
+                std::get<WebViewProps>(design_.props).silent,
+                [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
+                    if (context->listener == nullptr) return;
+                    context->listener->KeyDown(window, {.virtualKey = key,
+                                                        .modifiers = modifiers,
+                                                        .focused = id,
+                                                        .leftByBrowser = true});
+                });
             inner_ = browser_->Widget();
             return inner_;
         case ControlKind::Timer:
