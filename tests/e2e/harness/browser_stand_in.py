@@ -69,3 +69,22 @@ def without_browsers(root):
             (share / entry.name).symlink_to(entry.path)
     return {"XDG_DATA_HOME": str(empty), "XDG_CONFIG_HOME": str(empty),
             "XDG_DATA_DIRS": str(share), "XDG_CONFIG_DIRS": str(empty)}
+
+
+def browser_that_cannot_start(root):
+    """Environment settings under which the desktop's browser for http is a
+    program that is not there: the desktop finds it, and cannot start it."""
+    root = Path(root)
+    settings = without_browsers(root)
+    applications = Path(settings["XDG_DATA_HOME"]) / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    (applications / DESKTOP_FILE).write_text(
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Missing browser\n"
+        f'Exec="{root / "no-such-browser"}" %u\n'
+        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    (Path(settings["XDG_CONFIG_HOME"]) / "mimeapps.list").write_text(
+        f"[Default Applications]\nx-scheme-handler/http={DESKTOP_FILE}\n"
+        f"x-scheme-handler/https={DESKTOP_FILE}\n")
+    return settings
