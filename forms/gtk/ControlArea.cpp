@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "forms/gtk/IdleWork.h"
+
 namespace {
 
 constexpr const char* kClickKey = "qinvara-click";
@@ -56,13 +58,7 @@ static void qinvara_control_area_accessible_action_init(AtkActionIface* action) 
         const Click* click = ClickOf(self);
         if (i != 0 || click == nullptr) return FALSE;
         // Answered at once; the click runs from the event loop.
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<Click*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new Click(*click), [](gpointer data) { delete static_cast<Click*>(data); });
+        qinvara::forms::PostIdle(*click);
         return TRUE;
     };
 }

@@ -1,12 +1,14 @@
 #include "forms/gtk/ControlWidget.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "forms/EditLimit.h"
 #include "forms/gtk/ControlArea.h"
 #include "forms/gtk/GtkInput.h"
+#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/WidgetFactory.h"
 
 namespace qinvara::forms {
@@ -182,15 +184,15 @@ AtkRole AtkRoleOf(AccessibleRole role) {
 }  // namespace
 
 void ControlWidget::SetAccessible(const Accessible& accessible) {
-    if (inner_ == nullptr) return;
-    AtkObject* atk = gtk_widget_get_accessible(inner_);
     const ControlKind kind = design_.kind();
     // A browser view's accessible stands for the page it shows: only its name is ours.
-    if (accessible.role != AccessibleRole::None && kind != ControlKind::WebView)
-        atk_object_set_role(atk, AtkRoleOf(accessible.role));
+    const bool setRole = accessible.role != AccessibleRole::None && kind != ControlKind::WebView;
     // A label whose text went empty says nothing rather than its old text.
-    if (!accessible.name.empty() || kind == ControlKind::TransparentLabel)
-        atk_object_set_name(atk, accessible.name.c_str());
+    const bool setName = !accessible.name.empty() || kind == ControlKind::TransparentLabel;
+    if (inner_ == nullptr || (!setRole && !setName)) return;
+    AtkObject* atk = gtk_widget_get_accessible(inner_);
+    if (setRole) atk_object_set_role(atk, AtkRoleOf(accessible.role));
+    if (setName) atk_object_set_name(atk, accessible.name.c_str());
     const bool drawn = kind == ControlKind::ImageButton || kind == ControlKind::TransparentLabel ||
                        kind == ControlKind::PictureBox;
     if (accessible.clickable && drawn) {
@@ -295,7 +297,19 @@ gboolean ControlWidget::OnDrawPicture(GtkWidget*, cairo_t* cr, gpointer self) {
 
 void ControlWidget::OnPushButtonClicked(GtkButton*, gpointer self) {
     auto* c = static_cast<ControlWidget*>(self);
-    c->context_.listener->ButtonClicked(c->id_);
+    GdkEvent* event = gtk_get_current_event();
+    if (event != nullptr) {
+        gdk_event_free(event);
+        c->context_.listener->ButtonClicked(c->id_);
+        return;
+    }
+    // No input behind it: a screen reader's click, made while the toolkit
+    // answers its request. What the click starts may wait in a loop of its
+    // own (a message box), and the screen reader could not read it meanwhile,
+    // so it runs from the event loop, as the drawn controls' clicks do.
+    PostIdle([context = &c->context_, id = c->id_] {
+        if (context->listener != nullptr) context->listener->ButtonClicked(id);
+    });
 }
 
 void ControlWidget::OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position,

@@ -7,6 +7,7 @@
 
 #include "forms/gtk/ControlWidget.h"
 #include "forms/gtk/GtkContext.h"
+#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
@@ -162,16 +163,7 @@ void GtkPlatform::GoForward(NativeControl view) {
 
 // ---- the event queue and its loops ----
 
-void GtkPlatform::Post(std::function<void()> work) {
-    auto* job = new std::function<void()>(std::move(work));  // owned by the idle source
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void GtkPlatform::Post(std::function<void()> work) { PostIdle(std::move(work)); }
 
 namespace {
 

@@ -7,9 +7,11 @@ The other end-to-end tests keep it off (NO_AT_BRIDGE=1)."""
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from .waiting import wait_for
@@ -27,10 +29,12 @@ class AccessibilityBus:
     def __init__(self, work_dir):
         work_dir = Path(work_dir)
         work_dir.mkdir(parents=True, exist_ok=True)
-        socket = work_dir / "bus"
+        work_dir.chmod(0o700)
+        # A socket's path has room for about 100 bytes; a test's folder may be longer.
+        self._socket_dir = Path(tempfile.mkdtemp(prefix="qinvara-bus-"))
+        socket = self._socket_dir / "bus"
         self.address = f"unix:path={socket}"
         env = {"PATH": "/usr/bin:/bin", "HOME": str(work_dir), "XDG_RUNTIME_DIR": str(work_dir)}
-        work_dir.chmod(0o700)
         with open(work_dir / "dbus.log", "wb") as log:
             # A session of its own, so that the services the bus starts (the
             # AT-SPI bus launcher and registry) end with it.
@@ -50,6 +54,7 @@ class AccessibilityBus:
         except ProcessLookupError:
             pass
         self._bus.wait(timeout=10)
+        shutil.rmtree(self._socket_dir, ignore_errors=True)
 
     # What a screen reader sees, asked in a process of its own: AT-SPI's
     # client library keeps one connection for the life of its process.
@@ -72,13 +77,21 @@ class AccessibilityBus:
     def window(self, pid, name, timeout=30):
         """The showing top-level accessible called `name`, once it is there."""
 
+        last = []
+
         def found():
-            for window in self.windows(pid):
+            last[:] = self.windows(pid)
+            for window in last:
                 if window["name"] == name and "showing" in window["states"]:
                     return window
             return None
 
-        return wait_for(found, timeout, f'an accessible window "{name}" of pid {pid}')
+        try:
+            return wait_for(found, timeout, f'an accessible window "{name}" of pid {pid}')
+        except TimeoutError as error:
+            seen = [(w["role"], w["name"], w["states"]) for w in last]
+            apps = self._probe("apps", 0)  # a child count of -1: the program did not answer
+            raise TimeoutError(f"{error}; it has {seen}; the applications: {apps}") from None
 
     def do_action(self, pid, window, role, name, action="click"):
         """Runs the action of the showing object of that role and name, in

@@ -2,6 +2,8 @@
 by harness.accessibility, with DBUS_SESSION_BUS_ADDRESS naming the bus.
 
     atspi_probe.py tree PID                        JSON: its top-level accessibles
+    atspi_probe.py apps 0                          JSON: every application's name,
+                                                   pid and number of windows
     atspi_probe.py do PID WINDOW ROLE NAME ACTION  JSON: what the action answered
 """
 
@@ -105,6 +107,12 @@ def main(argv):
     command, pid, *rest = argv
     if command == "tree":
         result = windows(int(pid))
+    elif command == "apps":
+        desktop = Atspi.get_desktop(0)
+        result = []
+        for index in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(index)
+            result.append(app and [app.get_name(), app.get_process_id(), app.get_child_count()])
     elif command == "do":
         result = do(int(pid), *rest)
     else:
