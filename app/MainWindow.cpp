@@ -4,6 +4,7 @@
 
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
+#include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
 #include "hosts.h"
 #include "search/Search.h"
@@ -65,31 +66,40 @@ forms::Form MakeMainWindow() {
                  .at = {208, 8, 16, 16},
                  .visible = false,
                  .props = forms::TimerProps{.period = 0}},
-                // Image buttons: name, {left, top, width, height}, {normal, hover, pressed}.
+                // Image buttons: name, {left, top, width, height}, {normal, hover, pressed},
+                // what a screen reader calls it.
                 ImageButton("BackButton", {757, 2, 29, 26},
-                            {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed}),
+                            {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed},
+                            "后退"),
                 ImageButton(
                     "ForwardButton", {796, 2, 29, 26},
-                    {Artwork::ForwardNormal, Artwork::ForwardHover, Artwork::ForwardPressed}),
+                    {Artwork::ForwardNormal, Artwork::ForwardHover, Artwork::ForwardPressed},
+                    "前进"),
                 ImageButton("HomeButton", {714, 2, 29, 26},
-                            {Artwork::HomeNormal, Artwork::HomeHover, Artwork::HomePressed}),
+                            {Artwork::HomeNormal, Artwork::HomeHover, Artwork::HomePressed},
+                            "主页"),
                 {.name = "ResultView",
                  .at = {128, 168, 48, 48},
                  .visible = false,
                  .tabStop = true,
-                 .props = forms::WebViewProps{.silent = true}},
+                 .props = forms::WebViewProps{.silent = true},
+                 .accessibleName = "搜索结果"},
                 ImageButton(
                     "MinimizeButton", {951, 2, 20, 20},
-                    {Artwork::MinimizeNormal, Artwork::MinimizeHover, Artwork::MinimizePressed}),
+                    {Artwork::MinimizeNormal, Artwork::MinimizeHover, Artwork::MinimizePressed},
+                    "最小化"),
                 ImageButton("CloseButton", {975, 5, 20, 20},
-                            {Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}),
+                            {Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed},
+                            "关闭"),
                 ImageButton("SearchButton", {670, 259, 70, 30},
-                            {Artwork::SearchNormal, Artwork::SearchHover, Artwork::SearchPressed}),
+                            {Artwork::SearchNormal, Artwork::SearchHover, Artwork::SearchPressed},
+                            "搜索"),
                 {.name = "SearchBox",
                  .at = {366, 260, 288, 30},
                  .tabStop = true,
                  .props =
-                     forms::EditProps{.font = {.pixelHeight = 21, .weight = 400}, .maxBytes = 32}},
+                     forms::EditProps{.font = {.pixelHeight = 21, .weight = 400}, .maxBytes = 32},
+                 .accessibleName = "搜索关键词"},
             },
         // {control (empty: the window), event, handler}
         .bindings =
@@ -104,6 +114,13 @@ forms::Form MakeMainWindow() {
                 {"CloseButton", Event::Clicked, &CloseButtonClicked},
                 {"SearchButton", Event::Clicked, &SearchButtonClicked},
                 {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
+            },
+        // A browser's keys, wherever the focus is: {key, modifiers, handler}.
+        .keys =
+            {
+                {forms::vk::Left, forms::modifier::Alt, &BackButtonClicked},
+                {forms::vk::Right, forms::modifier::Alt, &ForwardButtonClicked},
+                {forms::vk::Home, forms::modifier::Alt, &HomeButtonClicked},
             },
     };
     if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);

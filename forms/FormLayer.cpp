@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "forms/Accessible.h"
 #include "forms/Centring.h"
 #include "forms/ImageButton.h"
 #include "forms/KeyCodes.h"
@@ -137,6 +138,7 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
         NativeControl c = platform_.CreateControl(native, design);
         w->controls.push_back(
             {.design = &design, .native = c, .visible = design.visible, .at = design.at});
+        if (design.kind() != ControlKind::Timer) Describe(w->controls.back(), form);
     }
     for (const ControlInstance& c : w->controls) {
         if (c.visible && c.design->kind() != ControlKind::Timer)
@@ -269,7 +271,9 @@ void FormLayer::EndProgram(int code) {
 
 void FormLayer::FailFatally(const std::string& utf8Message) {
     std::unique_ptr<EventLoop> loop = platform_.NewLoop();
-    platform_.OpenMessageBox(MessageKind::Error, utf8Message, "Qinvara", [&loop] { loop->Quit(); });
+    platform_.OpenMessageBox(
+        {.kind = MessageKind::Error, .text = utf8Message, .caption = "Qinvara"},
+        [&loop] { loop->Quit(); });
     loop->Run();
     platform_.Exit(kFatalExitStatus);
     std::abort();  // Exit does not return
@@ -295,6 +299,12 @@ Reply FormLayer::RaisePress(std::uint64_t window, const ControlInstance& control
     args.y = static_cast<std::uint16_t>(y);
     args.modifiers = modifiers;
     return Raise(window, control.design->name, Event::LeftMousePressed, args);
+}
+
+void FormLayer::Describe(const ControlInstance& control, const Form& form) {
+    const std::string text =
+        NamedByText(*control.design) ? platform_.ControlText(control.native) : std::string();
+    platform_.SetAccessible(control.native, AccessibleOf(form, *control.design, text));
 }
 
 PressRoute FormLayer::LeftPressed(NativeWindow native, NativeControl control,
@@ -347,6 +357,32 @@ void FormLayer::ButtonClicked(NativeControl pushButton) {
     WindowInstance* w = nullptr;
     ControlInstance* c = FindControl(pushButton, &w);
     if (c != nullptr) Raise(w->id, c->design->name, Event::Clicked);
+}
+
+// The same events, in the same order, as a left click on the control; a
+// control a click could not reach (hidden, or in a disabled window) does nothing.
+void FormLayer::ControlActivated(NativeControl control) {
+    WindowInstance* w = nullptr;
+    ControlInstance* c = FindControl(control, &w);
+    if (c == nullptr || !c->visible || !platform_.IsWindowEnabled(w->native)) return;
+    const std::uint64_t window = w->id;
+    switch (c->design->kind()) {
+        case ControlKind::ImageButton:
+            if (RaisePress(window, *c, 0, 0, 0) == Reply::False) return;
+            // The press may have unloaded the window.
+            c = FindControl(control);
+            if (c != nullptr) Raise(window, c->design->name, Event::Clicked);
+            return;
+        case ControlKind::PushButton:
+            Raise(window, c->design->name, Event::Clicked);
+            return;
+        case ControlKind::TransparentLabel:
+        case ControlKind::PictureBox:
+            RaisePress(window, *c, 0, 0, 0);
+            return;
+        default:
+            return;
+    }
 }
 
 void FormLayer::TimerTicked(NativeControl timer) {
@@ -452,6 +488,15 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
         CloseRequested(native);
         return KeyRoute::Consumed;
     }
+    for (const KeyBinding& binding : w->form->keys) {
+        if (binding.virtualKey == key.virtualKey && binding.modifiers == key.modifiers) {
+            EventArgs args;
+            args.keyCode = KeyPressedCode(key.virtualKey);
+            args.modifiers = key.modifiers;
+            binding.handler(*this, args);
+            return KeyRoute::Consumed;
+        }
+    }
     if (key.virtualKey == vk::Escape && key.modifiers == 0 && w->form->window.escCloses) {
         CloseRequested(native);
         return KeyRoute::Consumed;
@@ -482,15 +527,26 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
 // ---- message box and URL opener ---------------------------------------------------------
 
 void FormLayer::ShowMessage(const Text& text, const Text& caption) {
+    ShowBox({.text = ToUtf8(text), .caption = ToUtf8(caption)});
+}
+
+void FormLayer::ShowBox(const MessageBox& box) {
     SavedStates states = DisableAllBut(nullptr);
     std::unique_ptr<EventLoop> loop = platform_.NewLoop();
-    platform_.OpenMessageBox(MessageKind::Plain, ToUtf8(text), ToUtf8(caption),
-                             [&loop] { loop->Quit(); });
+    platform_.OpenMessageBox(box, [&loop] { loop->Quit(); });
     loop->Run();
     Restore(states);
 }
 
-void FormLayer::OpenUrl(const Text& address) { platform_.OpenUrl(ToUtf8(address)); }
+// A hand-off that fails must not leave the user with nothing: the address
+// is given to copy into a browser by hand.
+void FormLayer::OpenUrl(const Text& address) {
+    const std::string utf8 = ToUtf8(address);
+    if (platform_.OpenUrl(utf8)) return;
+    ShowBox({.text = "无法在浏览器中打开网页。请复制下面的网址，粘贴到浏览器的地址栏中打开：",
+             .caption = "无法打开网页",
+             .copyable = utf8});
+}
 
 // ---- controls ------------------------------------------------------------------------------
 
@@ -519,7 +575,9 @@ FormLayer::ControlInstance& ControlRef::Get() const {
 
 Text ControlRef::GetText() const { return FromUtf8(layer_->platform_.ControlText(Get().native)); }
 void ControlRef::SetText(const Text& text) {
-    layer_->platform_.SetControlText(Get().native, ToUtf8(text));
+    auto& c = Get();
+    layer_->platform_.SetControlText(c.native, ToUtf8(text));
+    if (NamedByText(*c.design)) layer_->Describe(c, *layer_->FindById(window_)->form);
 }
 
 bool ControlRef::IsVisible() const { return Get().visible; }

@@ -64,6 +64,9 @@ class FormLayer final : private PlatformListener {
 
     // Task-modal: every window of the program is disabled while it is up.
     void ShowMessage(const Text& text, const Text& caption);
+    // Hands the address to the desktop's browser. When that fails, a
+    // task-modal message says so and gives the address to copy; this
+    // returns once the user has closed it.
     void OpenUrl(const Text& address);
 
   private:
@@ -81,6 +84,7 @@ class FormLayer final : private PlatformListener {
                            const PressInput& press) override;
     void ImageButtonPointer(NativeControl button, const PointerInput& input) override;
     void ButtonClicked(NativeControl pushButton) override;
+    void ControlActivated(NativeControl control) override;
     void TimerTicked(NativeControl timer) override;
     void Activated(NativeWindow window) override;
     void Deactivated(NativeWindow window, NativeControl focused) override;
@@ -95,7 +99,7 @@ class FormLayer final : private PlatformListener {
     void Show(WindowInstance& window);
     SavedStates DisableAllBut(const WindowInstance* keep);
     void Restore(SavedStates& states);
-    void WaitFor(EventLoop& loop);
+    void ShowBox(const MessageBox& box);
     void TakeUnload(std::uint64_t id);
     void Destroy(std::uint64_t id);
     void PlaceFocus(WindowInstance& window);
@@ -106,6 +110,7 @@ class FormLayer final : private PlatformListener {
                 const EventArgs& args = {});
     Reply RaisePress(std::uint64_t window, const ControlInstance& control, int x, int y,
                      int modifiers);
+    void Describe(const ControlInstance& control, const Form& form);
 
     Platform& platform_;
     std::function<void()> exitRoutine_;

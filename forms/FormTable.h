@@ -68,6 +68,7 @@ struct LabelProps {
     Rgb colour;
     Font font;
     Align align = Align::Left;
+    bool link = false;  // a press opens an address: screen readers call it a link
 };
 
 struct EditProps {
@@ -141,6 +142,9 @@ struct ControlSpec {
     bool visible = true;
     bool tabStop = false;
     ControlProps props;
+    // What a screen reader calls the control (UTF-8). Empty: labels and push
+    // buttons go by their text, other controls have no name.
+    std::string accessibleName;
 
     ControlKind kind() const { return KindOf(props); }
     // Image buttons, labels, pictures and timers never take the keyboard focus.
@@ -196,27 +200,41 @@ struct Binding {
     Handler handler;
 };
 
+// A key the window handles wherever its focus is, as a browser handles
+// Alt+Left: the handler runs once a focused browser view has left the key.
+struct KeyBinding {
+    int virtualKey = 0;
+    int modifiers = 0;  // exactly these: 1 Ctrl, 2 Shift, 4 Alt
+    Handler handler = nullptr;
+};
+
 struct Form {
     WindowSpec window;
     std::vector<ControlSpec> controls;
     std::vector<Binding> bindings;
+    std::vector<KeyBinding> keys;
 };
 
 // ---- small builders for the tables ----
 
-// An image button that shows its three pictures.
-inline ControlSpec ImageButton(std::string name, Bounds at, ImageButtonProps pictures) {
-    return {.name = std::move(name), .at = at, .props = pictures};
+// An image button that shows its three pictures, and its name for screen readers.
+inline ControlSpec ImageButton(std::string name, Bounds at, ImageButtonProps pictures,
+                               std::string accessibleName) {
+    return {.name = std::move(name),
+            .at = at,
+            .props = pictures,
+            .accessibleName = std::move(accessibleName)};
 }
 
-// A transparent label of one line in the desktop's font unless given one.
+// A transparent label of one line in the desktop's font unless given one;
+// a `link` label opens an address when pressed.
 inline ControlSpec Label(std::string name, std::string formName, Bounds at, std::string text,
-                         Rgb colour, Font font = {}) {
-    return {
-        .name = std::move(name),
-        .formName = std::move(formName),
-        .at = at,
-        .props = LabelProps{.text = std::move(text), .colour = colour, .font = std::move(font)}};
+                         Rgb colour, Font font = {}, bool link = false) {
+    return {.name = std::move(name),
+            .formName = std::move(formName),
+            .at = at,
+            .props = LabelProps{
+                .text = std::move(text), .colour = colour, .font = std::move(font), .link = link}};
 }
 
 }  // namespace qinvara::forms

@@ -7,6 +7,9 @@ namespace vk {
 inline constexpr int Tab = 0x09;
 inline constexpr int Return = 0x0D;
 inline constexpr int Escape = 0x1B;
+inline constexpr int Home = 0x24;
+inline constexpr int Left = 0x25;
+inline constexpr int Right = 0x27;
 inline constexpr int F4 = 0x73;
 }  // namespace vk
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/Accessible.h"
 #include "forms/FormTable.h"
 
 namespace qinvara::forms {
@@ -80,6 +81,9 @@ class PlatformListener {
     // Every pointer event of an image button, its presses included.
     virtual void ImageButtonPointer(NativeControl button, const PointerInput& input) = 0;
     virtual void ButtonClicked(NativeControl pushButton) = 0;
+    // A screen reader (or another assistive technology) clicked a control
+    // through its accessible "click" action.
+    virtual void ControlActivated(NativeControl control) = 0;
     virtual void TimerTicked(NativeControl timer) = 0;
     virtual void Activated(NativeWindow window) = 0;
     virtual void Deactivated(NativeWindow window, NativeControl focused) = 0;
@@ -94,6 +98,15 @@ class EventLoop {
 };
 
 enum class MessageKind { Plain, Error };
+
+struct MessageBox {
+    MessageKind kind = MessageKind::Plain;
+    std::string text;     // UTF-8
+    std::string caption;  // UTF-8
+    // Shown on a line of its own below the text, selectable, so that the
+    // user can copy it (an address, say); empty for none.
+    std::string copyable;
+};
 
 class Platform {
   public:
@@ -126,6 +139,8 @@ class Platform {
     virtual std::string ControlText(NativeControl control) const = 0;  // UTF-8
     virtual void SetControlText(NativeControl control, const std::string& utf8) = 0;
     virtual void ShowPicture(NativeControl imageButton, Artwork picture) = 0;
+    // What assistive technologies are told of the control.
+    virtual void SetAccessible(NativeControl control, const Accessible& accessible) = 0;
 
     // Web-browser views.
     virtual void LoadAddress(NativeControl view, const std::string& utf8) = 0;
@@ -151,10 +166,10 @@ class Platform {
     // Opens a task-modal box with one OK button and returns at once;
     // `closed` runs when the user has closed it. The layer waits for it in
     // a loop of its own, as for a modal window.
-    virtual void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
-                                const std::string& utf8Caption, std::function<void()> closed) = 0;
-    // Hands the address to the desktop's default browser; reports nothing.
-    virtual void OpenUrl(const std::string& utf8Address) = 0;
+    virtual void OpenMessageBox(const MessageBox& box, std::function<void()> closed) = 0;
+    // Hands the address to the desktop's default browser. False when the
+    // desktop has no browser for it or could not start the one it has.
+    virtual bool OpenUrl(const std::string& utf8Address) = 0;
     // Ends the process at once.
     [[noreturn]] virtual void Exit(int code) = 0;
 };

@@ -40,12 +40,14 @@ Reply DeclineButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
 }
 
 // The reminder's labels are black, in bold where they give a version.
+// A label whose text a screen reader should not read out gets a name.
 forms::ControlSpec Label(std::string name, forms::Bounds at, std::string text, bool bold = false,
-                         forms::Align align = forms::Align::Left) {
+                         forms::Align align = forms::Align::Left, std::string accessibleName = {}) {
     forms::ControlSpec label =
         forms::Label(std::move(name), "", at, std::move(text), forms::kBlack,
                      bold ? forms::Font{.pixelHeight = 12, .weight = 700} : forms::Font{});
     std::get<forms::LabelProps>(label.props).align = align;
+    label.accessibleName = std::move(accessibleName);
     return label;
 }
 
@@ -68,11 +70,12 @@ forms::Form MakeUpdateWindow() {
                 {.name = "UpdateNotesBox",
                  .at = {7, 97, 377, 127},
                  .tabStop = true,
-                 .props = forms::EditProps{.multiLine = true}},
+                 .props = forms::EditProps{.multiLine = true},
+                 .accessibleName = "更新信息"},
                 Label("NotesCaption", {8, 77, 120, 16}, "更新信息："),
                 // Wider than the window: the reminder shows the middle of a dashed line.
                 Label("SeparatorLabel", {-8, 59, 784, 24}, std::string(290, '-'), false,
-                      forms::Align::Centre),
+                      forms::Align::Centre, "分隔线"),
                 {.name = "DeclineButton",
                  .at = {48, 258, 88, 24},
                  .tabStop = true,

@@ -6,9 +6,14 @@
 
 namespace qinvara::forms {
 
-BrowserView::BrowserView(bool silent)
-    : view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                    "settings", SharedWebSettings(), nullptr))) {
+BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
+    : keys_([this, keyLeft = std::move(keyLeft)](int key, int modifiers) {
+          // The pages this view opened share its scripts; their keys are theirs.
+          if (gtk_widget_has_focus(view_)) keyLeft(key, modifiers);
+      }),
+      view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                    "settings", SharedWebSettings(), "user-content-manager",
+                                    keys_.Manager(), nullptr))) {
     if (silent) Silence(view_);
     AllowPageWindows(view_, silent);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);

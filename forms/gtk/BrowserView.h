@@ -4,10 +4,13 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "forms/ReportedAddress.h"
+#include "forms/gtk/PageKeys.h"
 
 namespace qinvara::forms {
 
@@ -17,7 +20,9 @@ class BrowserView {
     // every dialog and permission request of its pages without showing
     // anything. Pages may open windows of their own; each opens as a plain
     // top-level window outside the program's windows.
-    explicit BrowserView(bool silent);
+    // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
+    // and the engine kept (PageKeys) while this view had the focus.
+    BrowserView(bool silent, std::function<void(int, int)> keyLeft);
     BrowserView(const BrowserView&) = delete;
     BrowserView& operator=(const BrowserView&) = delete;
 
@@ -42,6 +47,7 @@ class BrowserView {
     static gboolean OnLoadFailed(GtkWidget* view, int event, gchar* uri, GError* error,
                                  gpointer self);
 
+    PageKeys keys_;
     GtkWidget* view_;  // owned by the control that holds this view
     ReportedAddress reported_;
     bool prepared_ = false;

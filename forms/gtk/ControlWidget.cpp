@@ -1,11 +1,14 @@
 #include "forms/gtk/ControlWidget.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <utility>
 
 #include "forms/EditLimit.h"
+#include "forms/gtk/ControlArea.h"
 #include "forms/gtk/GtkInput.h"
+#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/WidgetFactory.h"
 
 namespace qinvara::forms {
@@ -32,7 +35,7 @@ ControlWidget::~ControlWidget() {
 }
 
 GtkWidget* ControlWidget::DrawingArea(GCallback draw, GdkEventMask events) {
-    GtkWidget* area = gtk_drawing_area_new();
+    GtkWidget* area = NewControlArea();
     gtk_widget_add_events(area, events);
     if (draw != nullptr) g_signal_connect(area, "draw", draw, this);
     inner_ = area;
@@ -85,7 +88,15 @@ GtkWidget* ControlWidget::MakeWidget() {
             return area;
         }
         case ControlKind::WebView:
-            browser_ = std::make_unique<BrowserView>(std::get<WebViewProps>(design_.props).silent);
+            browser_ = std::make_unique<BrowserView>(
+                std::get<WebViewProps>(design_.props).silent,
+                [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
+                    if (context->listener == nullptr) return;
+                    context->listener->KeyDown(window, {.virtualKey = key,
+                                                        .modifiers = modifiers,
+                                                        .focused = id,
+                                                        .leftByBrowser = true});
+                });
             inner_ = browser_->Widget();
             return inner_;
         case ControlKind::Timer:
@@ -146,6 +157,50 @@ void ControlWidget::SetText(const std::string& utf8) {
 void ControlWidget::ShowPicture(Artwork picture) {
     picture_ = picture;
     if (inner_ != nullptr) gtk_widget_queue_draw(inner_);
+}
+
+namespace {
+
+AtkRole AtkRoleOf(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::PushButton:
+            return ATK_ROLE_PUSH_BUTTON;
+        case AccessibleRole::Link:
+            return ATK_ROLE_LINK;
+        case AccessibleRole::Label:
+            return ATK_ROLE_LABEL;
+        case AccessibleRole::Text:
+            return ATK_ROLE_TEXT;
+        case AccessibleRole::Image:
+            return ATK_ROLE_IMAGE;
+        case AccessibleRole::Document:
+            return ATK_ROLE_DOCUMENT_WEB;
+        case AccessibleRole::None:
+            break;
+    }
+    return ATK_ROLE_UNKNOWN;
+}
+
+}  // namespace
+
+void ControlWidget::SetAccessible(const Accessible& accessible) {
+    const ControlKind kind = design_.kind();
+    // A browser view's accessible stands for the page it shows: only its name is ours.
+    const bool setRole = accessible.role != AccessibleRole::None && kind != ControlKind::WebView;
+    // A label whose text went empty says nothing rather than its old text.
+    const bool setName = !accessible.name.empty() || kind == ControlKind::TransparentLabel;
+    if (inner_ == nullptr || (!setRole && !setName)) return;
+    AtkObject* atk = gtk_widget_get_accessible(inner_);
+    if (setRole) atk_object_set_role(atk, AtkRoleOf(accessible.role));
+    if (setName) atk_object_set_name(atk, accessible.name.c_str());
+    const bool drawn = kind == ControlKind::ImageButton || kind == ControlKind::TransparentLabel ||
+                       kind == ControlKind::PictureBox;
+    if (accessible.clickable && drawn) {
+        // The control may be gone when the click runs; the layer then finds nothing.
+        SetControlAreaClick(inner_, [context = &context_, id = id_] {
+            if (context->listener != nullptr) context->listener->ControlActivated(id);
+        });
+    }
 }
 
 // Below input, the engine's work and painting, but above the idle work that
@@ -243,7 +298,19 @@ gboolean ControlWidget::OnDrawPicture(GtkWidget*, cairo_t* cr, gpointer self) {
 
 void ControlWidget::OnPushButtonClicked(GtkButton*, gpointer self) {
     auto* c = static_cast<ControlWidget*>(self);
-    c->context_.listener->ButtonClicked(c->id_);
+    GdkEvent* event = gtk_get_current_event();
+    if (event != nullptr) {
+        gdk_event_free(event);
+        c->context_.listener->ButtonClicked(c->id_);
+        return;
+    }
+    // No input behind it: a screen reader's click, made while the toolkit
+    // answers its request. What the click starts may wait in a loop of its
+    // own (a message box), and the screen reader could not read it meanwhile,
+    // so it runs from the event loop, as the drawn controls' clicks do.
+    PostIdle([context = &c->context_, id = c->id_] {
+        if (context->listener != nullptr) context->listener->ButtonClicked(id);
+    });
 }
 
 void ControlWidget::OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position,

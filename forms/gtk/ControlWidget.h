@@ -34,6 +34,7 @@ class ControlWidget {
     std::string Text() const;
     void SetText(const std::string& utf8);
     void ShowPicture(Artwork picture);
+    void SetAccessible(const Accessible& accessible);
     BrowserView* Browser() const { return browser_.get(); }
     void StartTimer(int periodMs);
     void StopTimer();

@@ -8,6 +8,7 @@
 #include "forms/gtk/ControlWidget.h"
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
+#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
@@ -150,6 +151,10 @@ void GtkPlatform::ShowPicture(NativeControl imageButton, Artwork picture) {
     if (ControlWidget* c = Control(imageButton)) c->ShowPicture(picture);
 }
 
+void GtkPlatform::SetAccessible(NativeControl control, const Accessible& accessible) {
+    if (ControlWidget* c = Control(control)) c->SetAccessible(accessible);
+}
+
 void GtkPlatform::StartTimer(NativeControl timer, int periodMs) {
     if (ControlWidget* c = Control(timer)) c->StartTimer(periodMs);
 }
@@ -192,16 +197,7 @@ void GtkPlatform::GoForward(NativeControl view) {
 
 // ---- the event queue and its loops ----
 
-void GtkPlatform::Post(std::function<void()> work) {
-    auto* job = new std::function<void()>(std::move(work));  // owned by the idle source
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void GtkPlatform::Post(std::function<void()> work) { PostIdle(std::move(work)); }
 
 namespace {
 
@@ -224,14 +220,27 @@ std::unique_ptr<EventLoop> GtkPlatform::NewLoop() { return std::make_unique<GtkL
 
 // ---- boxes, the browser and the end ----
 
-void GtkPlatform::OpenMessageBox(MessageKind kind, const std::string& utf8Text,
-                                 const std::string& utf8Caption, std::function<void()> closed) {
-    if (kind == MessageKind::Error) std::fprintf(stderr, "qinvara: %s\n", utf8Text.c_str());
+void GtkPlatform::OpenMessageBox(const MessageBox& message, std::function<void()> closed) {
+    const MessageKind kind = message.kind;
+    if (kind == MessageKind::Error) std::fprintf(stderr, "qinvara: %s\n", message.text.c_str());
     GtkWidget* box =
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
                                kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER,
-                               GTK_BUTTONS_OK, "%s", utf8Text.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), utf8Caption.c_str());
+                               GTK_BUTTONS_OK, "%s", message.text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), message.caption.c_str());
+    if (!message.copyable.empty()) {
+        // A label of its own, so that a triple click selects just this line;
+        // the dialog leaves the focus on its button all the same.
+        GtkWidget* copyable = gtk_label_new(message.copyable.c_str());
+        gtk_label_set_selectable(GTK_LABEL(copyable), TRUE);
+        gtk_label_set_line_wrap(GTK_LABEL(copyable), TRUE);
+        gtk_label_set_line_wrap_mode(GTK_LABEL(copyable), PANGO_WRAP_CHAR);
+        gtk_label_set_max_width_chars(GTK_LABEL(copyable), 60);
+        gtk_label_set_xalign(GTK_LABEL(copyable), 0);
+        gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))),
+                           copyable, FALSE, FALSE, 0);
+        gtk_widget_show(copyable);
+    }
     if (kind == MessageKind::Plain) {
         // Wide enough for its caption to show even when the text is short or empty.
         gtk_window_set_default_size(GTK_WINDOW(box), 280, -1);
@@ -252,7 +261,7 @@ void GtkPlatform::OpenMessageBox(MessageKind kind, const std::string& utf8Text,
     gtk_widget_show(box);
 }
 
-void GtkPlatform::OpenUrl(const std::string& utf8Address) {
+bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
     // Returns once the browser has been started, not when it is done: the
     // reminder ends the program right after, and an address still waiting
     // in an asynchronous look-up would be lost with it.
@@ -260,8 +269,10 @@ void GtkPlatform::OpenUrl(const std::string& utf8Address) {
         GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
     if (setNoShaderCache) g_app_launch_context_unsetenv(launch.get(), kNoShaderCache);
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(utf8Address.c_str(), launch.get(), &error))
-        g_clear_error(&error);
+    if (g_app_info_launch_default_for_uri(utf8Address.c_str(), launch.get(), &error)) return true;
+    std::fprintf(stderr, "qinvara: cannot open %s: %s\n", utf8Address.c_str(), error->message);
+    g_clear_error(&error);
+    return false;
 }
 
 void GtkPlatform::Exit(int code) {

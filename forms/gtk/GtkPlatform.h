@@ -45,6 +45,7 @@ class GtkPlatform final : public Platform {
     std::string ControlText(NativeControl control) const override;
     void SetControlText(NativeControl control, const std::string& utf8) override;
     void ShowPicture(NativeControl imageButton, Artwork picture) override;
+    void SetAccessible(NativeControl control, const Accessible& accessible) override;
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
     bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
@@ -55,9 +56,8 @@ class GtkPlatform final : public Platform {
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override;
     std::unique_ptr<EventLoop> NewLoop() override;
-    void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
-                        const std::string& utf8Caption, std::function<void()> closed) override;
-    void OpenUrl(const std::string& utf8Address) override;
+    void OpenMessageBox(const MessageBox& box, std::function<void()> closed) override;
+    bool OpenUrl(const std::string& utf8Address) override;
     [[noreturn]] void Exit(int code) override;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "forms/gtk/ControlArea.h"
 #include "forms/gtk/GObjectRef.h"
 
 namespace qinvara::forms {
@@ -66,7 +67,7 @@ std::string FontCss(const Font& font) {
 }  // namespace
 
 GtkWidget* MakeTransparentLabel(const LabelProps& label, const std::string& text) {
-    GtkWidget* area = gtk_drawing_area_new();
+    GtkWidget* area = NewControlArea();
     auto* paint = new LabelPaint{&label, &text};  // freed with the widget
     g_object_set_data_full(G_OBJECT(area), "qinvara-label", paint,
                            [](gpointer p) { delete static_cast<LabelPaint*>(p); });

@@ -266,14 +266,13 @@ void HeadlessPlatform::RunUntilQuit(const bool& quit) {
     log.push_back(name + " ended");
 }
 
-void HeadlessPlatform::OpenMessageBox(MessageKind kind, const std::string& utf8Text,
-                                      const std::string& utf8Caption,
-                                      std::function<void()> closed) {
-    if (kind == MessageKind::Error) {
-        fatalErrors.push_back(utf8Text);
+void HeadlessPlatform::OpenMessageBox(const MessageBox& box, std::function<void()> closed) {
+    boxes.push_back(box);
+    if (box.kind == MessageKind::Error) {
+        fatalErrors.push_back(box.text);
     } else {
-        messages.emplace_back(utf8Text, utf8Caption);
-        log.push_back("message " + utf8Caption);
+        messages.emplace_back(box.text, box.caption);
+        log.push_back("message " + box.caption);
     }
     // The user reads the box, then closes it: both happen in its loop.
     Post([this, closed = std::move(closed)] {

@@ -46,7 +46,8 @@ class HeadlessPlatform final : public Platform {
         std::size_t historyAt = 0;  // index of the current entry + 1; 0 is none
         std::string engineAddress;
         ReportedAddress reported;
-        int timerPeriod = 0;  // 0 while stopped
+        int timerPeriod = 0;    // 0 while stopped
+        Accessible accessible;  // as the layer last described it
     };
 
     // ---- Platform ----
@@ -70,6 +71,9 @@ class HeadlessPlatform final : public Platform {
     std::string ControlText(NativeControl control) const override;
     void SetControlText(NativeControl control, const std::string& utf8) override;
     void ShowPicture(NativeControl imageButton, Artwork picture) override;
+    void SetAccessible(NativeControl control, const Accessible& accessible) override {
+        controls.at(control).accessible = accessible;
+    }
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
     bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
@@ -82,9 +86,11 @@ class HeadlessPlatform final : public Platform {
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
     std::unique_ptr<EventLoop> NewLoop() override;
-    void OpenMessageBox(MessageKind kind, const std::string& utf8Text,
-                        const std::string& utf8Caption, std::function<void()> closed) override;
-    void OpenUrl(const std::string& utf8Address) override { log.push_back("open " + utf8Address); }
+    void OpenMessageBox(const MessageBox& box, std::function<void()> closed) override;
+    bool OpenUrl(const std::string& utf8Address) override {
+        log.push_back("open " + utf8Address);
+        return browserOpens;
+    }
     [[noreturn]] void Exit(int code) override { throw HeadlessExit{code}; }
 
     // ---- driving it ----
@@ -118,6 +124,8 @@ class HeadlessPlatform final : public Platform {
         return listener_->LeftPressed(window, control, {x, y, modifiers, secondPress});
     }
     void Tick(NativeControl timer) { listener_->TimerTicked(timer); }
+    // A screen reader's "click" on the control.
+    void Activate(NativeControl control) { listener_->ControlActivated(control); }
 
     // The engine's side of a web view. The load the program asked for last
     // commits: the engine now reports it itself.
@@ -133,13 +141,15 @@ class HeadlessPlatform final : public Platform {
 
     ScreenSize screen{1366, 768};
     bool refuseWindows = false;  // CreateWindow fails, as without a display
+    bool browserOpens = true;    // OpenUrl finds a browser and starts it
     std::map<NativeWindow, WindowRecord> windows;
     std::map<NativeControl, ControlRecord> controls;
     NativeWindow active = NativeWindow::None;
     NativeControl focus = NativeControl::None;
     std::vector<std::string> log;          // what the layer asked for, in order
     mutable std::size_t addressReads = 0;  // CurrentAddress calls: the home-page watch reads
-    std::vector<std::pair<std::string, std::string>> messages;
+    std::vector<std::pair<std::string, std::string>> messages;  // plain ones: text, caption
+    std::vector<MessageBox> boxes;                              // every box, whole
     std::vector<std::string> fatalErrors;
     std::vector<std::pair<NativeControl, std::string>> prepared;  // PrepareView calls
 

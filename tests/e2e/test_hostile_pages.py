@@ -79,7 +79,7 @@ def test_the_counter_page_opens_no_window_and_saves_nothing(app, servers, home):
     time.sleep(2)  # long enough for any window or download to appear
     assert other_windows(program) == []
     assert not any(name.endswith("setup.exe") for name in files_under(home))
-    assert program.running
+    assert program.running()
 
 
 def test_a_click_opens_windows_but_no_more_than_the_limit(app, servers):
@@ -135,7 +135,7 @@ def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, 
     wait_for(lambda: not other_windows(program), 30, "the chooser to close")
     time.sleep(1)
     assert not any(name.endswith("setup.exe") for name in files_under(home))
-    assert program.running
+    assert program.running()
 
 
 def test_the_program_keeps_no_files_under_home(app, servers, home):

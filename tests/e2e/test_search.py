@@ -379,6 +379,56 @@ def test_back_after_the_watch_hid_the_view_goes_back_behind_the_page(session):
     assert session.mirror.reports("href") == [results, english, results, english]
 
 
+# A browser's keys: Alt+Left, Alt+Right and Alt+Home do what the title
+# strip's buttons do, from the search field and from the result view.
+
+def test_browser_keys_in_the_search_field_go_back_forward_and_home(session):
+    addresses = []
+    for query in ["one", "two", "three"]:  # the field keeps what it had: "onetwo", ...
+        session.type_query(query)
+        addresses.append(search_address("".join(["one", "two", "three"][:len(addresses) + 1])))
+        session.mirror.wait_for_report("href", addresses[-1], after=len(addresses) - 1)
+    session.wait_page_area("results")
+
+    session.window.key("alt+Left")
+    session.mirror.wait_for_report("href", addresses[1], after=3)
+    session.stays({"results"})  # one step back, not two
+    session.window.key("alt+Right")
+    session.mirror.wait_for_report("href", addresses[2], after=4)
+    session.window.key("alt+Home")
+    session.wait_page_area("main", "Alt+Home to hide the view")
+    session.stays({"main"})
+    assert session.mirror.reports("href") == addresses + [addresses[1], addresses[2]]
+    # The keys typed nothing: the field still holds the last query.
+    assert session.search_box_text(click_first=False) == "onetwothree"
+
+
+def test_browser_keys_in_the_result_view_go_back_forward_and_home(session):
+    session.type_query("view")
+    results = search_address("view")
+    session.mirror.wait_for_report("href", results)
+    session.wait_page_area("results")
+    # Clicked links put the keyboard focus in the view.
+    pages = [results, f"https://{MIRROR_HOST}/webhp?hl=zh-CN&start=10",
+             f"https://{MIRROR_HOST}/webhp?hl=EN"]
+    session.click_row("/webhp?hl=zh-CN&start=10")
+    session.mirror.wait_for_report("href", pages[1], after=1)
+    session.click_row("/webhp?hl=EN")
+    session.mirror.wait_for_report("href", pages[2], after=2)
+    session.wait_page_area("other")
+
+    session.window.key("alt+Left")
+    session.mirror.wait_for_report("href", pages[1], after=3)
+    session.stays({"other"})  # one step back, not two
+    assert session.mirror.reports("href") == pages + [pages[1]]
+    session.window.key("alt+Right")
+    session.mirror.wait_for_report("href", pages[2], after=4)
+    session.window.key("alt+Home")
+    session.wait_page_area("main", "Alt+Home to hide the view")
+    session.stays({"main"})
+    assert session.mirror.reports("href") == pages + [pages[1], pages[2]]
+
+
 # Pages that open windows or dialogs.
 
 def test_a_link_to_a_new_window_opens_a_window_of_its_own(session):

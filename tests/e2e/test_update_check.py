@@ -6,6 +6,7 @@ start going on silently when the server fails."""
 import pytest
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, UPDATE_HOST, UPDATE_SWITCH
+from testbed.browser_stand_in import without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.fake_mirror import FakeMirror
 from testbed.namespace import names_pointing_at
@@ -15,6 +16,7 @@ from testbed.window import centre
 from testbed.window_watch import WindowWatch
 
 REMINDER_TITLE = "Venmoor产品自动更新提醒！"
+CANNOT_OPEN_TITLE = "无法打开网页"
 LATEST_VERSION = "/cp/qvnr/gx/zxbb.txt"
 UPDATE_NOTES = "/cp/qvnr/gx/gxxx.txt"
 DOWNLOAD_PAGE = f"http://{UPDATE_HOST}/cp/qvnr/gx.html?1.0"
@@ -266,15 +268,16 @@ def test_download_opens_the_download_page_and_ends_the_program(servers, start, a
 def test_download_ends_the_program_also_when_no_browser_can_be_started(
         servers, start, app, tmp_path):
     serve(servers, switch=b"1", latest=b"2.0", notes=NOTES.encode("gbk"))
-    nowhere = tmp_path / "no-browser"
-    nowhere.mkdir()
-    # No handler for http anywhere: the stand-in's folders are replaced by empty ones.
-    program, watch = start(extra_env={"XDG_DATA_HOME": str(nowhere),
-                                      "XDG_CONFIG_HOME": str(nowhere)})
+    program, watch = start(extra_env=without_browsers(tmp_path / "no-browser"))
     click_download(reminder_of(program))
+    # The program says it could not open the page, and ends once that is read.
+    message = program.wait_for_window(CANNOT_OPEN_TITLE, timeout=30)
+    wait_for(message.is_active, 30, "the message to be active")
+    assert program.running()
+    message.key("Return")
     assert program.wait_exit(30) == 0
     assert app.browser.opened_urls() == []
-    assert watch.seen_once(REMINDER_TITLE) == {REMINDER_TITLE}
+    assert watch.seen_once(REMINDER_TITLE) == {REMINDER_TITLE, CANNOT_OPEN_TITLE}
 
 
 def test_decline_ends_the_program_and_opens_nothing(servers, start, app):

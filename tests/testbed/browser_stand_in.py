@@ -1,6 +1,7 @@
 """A stand-in for the user's default web browser that only writes down the
 addresses it was asked to open."""
 
+import os
 from pathlib import Path
 
 from .waiting import DEFAULT_TIMEOUT, wait_for
@@ -52,3 +53,38 @@ class BrowserStandIn:
             raise ValueError("wait for at least one address")
         return wait_for(lambda: len(self.opened_urls()) >= count and self.opened_urls(), timeout,
                         f"{count} address(es) to be opened in the browser")
+
+
+def without_browsers(root):
+    """Environment settings under which the desktop has no browser at all:
+    neither the stand-in nor any program installed on the machine handles
+    http. The system's data folder is seen without its applications."""
+    root = Path(root)
+    empty = root / "empty"
+    share = root / "share"
+    empty.mkdir(parents=True, exist_ok=True)
+    share.mkdir(parents=True, exist_ok=True)
+    for entry in os.scandir("/usr/share"):
+        if entry.name != "applications" and not (share / entry.name).exists():
+            (share / entry.name).symlink_to(entry.path)
+    return {"XDG_DATA_HOME": str(empty), "XDG_CONFIG_HOME": str(empty),
+            "XDG_DATA_DIRS": str(share), "XDG_CONFIG_DIRS": str(empty)}
+
+
+def browser_that_cannot_start(root):
+    """Environment settings under which the desktop's browser for http is a
+    program that is not there: the desktop finds it, and cannot start it."""
+    root = Path(root)
+    settings = without_browsers(root)
+    applications = Path(settings["XDG_DATA_HOME"]) / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    (applications / DESKTOP_FILE).write_text(
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Missing browser\n"
+        f'Exec="{root / "no-such-browser"}" %u\n'
+        "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    (Path(settings["XDG_CONFIG_HOME"]) / "mimeapps.list").write_text(
+        f"[Default Applications]\nx-scheme-handler/http={DESKTOP_FILE}\n"
+        f"x-scheme-handler/https={DESKTOP_FILE}\n")
+    return settings

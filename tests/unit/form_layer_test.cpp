@@ -798,5 +798,246 @@ TEST_F(FormLayerTest, ImageButtonClickRaisesClickedAndShowsPictures) {
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseNormal);
 }
 
+// ---- screen readers ----
+
+constexpr char kLinkPress[] = "Link.LeftMousePressed";
+constexpr char kBack[] = "Back";
+constexpr char kOk[] = "Ok.Clicked";
+
+// One control of each kind, as the program's forms write them.
+Form MakeReadable() {
+    Form f;
+    f.window.name = WindowName{"Readable"};
+    f.window.width = 400;
+    f.window.height = 300;
+    auto label = [](std::string name, std::string text, bool link = false) {
+        return Label(std::move(name), "", {0, 0, 50, 16}, std::move(text), kBlack, {}, link);
+    };
+    f.controls = {
+        ImageButton("Back", {0, 0, 29, 26},
+                    {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed}, "后退"),
+        label("Plain", "版本：1.0"),
+        label("Pressable", "关于"),
+        label("Link", "软件官网", true),
+        label("Dashes", "-----"),
+        {"Field", "", {0, 0, 100, 20}, true, true, EditProps{}, "搜索关键词"},
+        {"Notes", "", {0, 0, 100, 60}, true, true, RichTextProps{}, "软件介绍"},
+        {"Ok", "", {0, 0, 80, 24}, true, true, PushButtonProps{"不了，谢谢！"}},
+        {"Icon", "", {0, 0, 32, 32}, true, false, PictureProps{Artwork::BlueG32}, "图标"},
+        {"View", "", {0, 0, 48, 48}, false, true, WebViewProps{}, "搜索结果"},
+        {"Clock", "", {0, 0, 16, 16}, false, false, TimerProps{0}},
+    };
+    f.controls[4].accessibleName = "分隔线";
+    f.bindings = {
+        {"Pressable", Event::LeftMousePressed, &Record<kLabelPress>},
+        {"Link", Event::LeftMousePressed, &Record<kLinkPress>},
+        {"Back", Event::Clicked, &Record<kBack>},
+    };
+    return f;
+}
+
+const Form kReadable = MakeReadable();
+
+struct ReadCase {
+    const char* control;
+    Accessible expected;
+};
+
+class ScreenReaderView : public FormLayerTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ScreenReaderView, EachControlHasItsRoleNameAndClick) {
+    layer.LoadStartupWindow(kReadable);
+    const NativeWindow w = platform.WindowNamed(WindowName{"Readable"});
+    EXPECT_EQ(platform.ControlOf(Ctl(w, GetParam().control)).accessible, GetParam().expected);
+}
+
+using AR = AccessibleRole;
+INSTANTIATE_TEST_SUITE_P(Kinds, ScreenReaderView,
+                         ::testing::Values(ReadCase{"Back", {AR::PushButton, "后退", true}},
+                                           ReadCase{"Plain", {AR::Label, "版本：1.0", false}},
+                                           ReadCase{"Pressable", {AR::PushButton, "关于", true}},
+                                           ReadCase{"Link", {AR::Link, "软件官网", true}},
+                                           ReadCase{"Dashes", {AR::Label, "分隔线", false}},
+                                           ReadCase{"Field", {AR::Text, "搜索关键词", false}},
+                                           ReadCase{"Notes", {AR::Text, "软件介绍", false}},
+                                           ReadCase{"Ok",
+                                                    {AR::PushButton, "不了，谢谢！",
+                                                     false}},  // the toolkit's own click
+                                           ReadCase{"Icon", {AR::Image, "图标", false}},
+                                           ReadCase{"View", {AR::Document, "搜索结果", false}},
+                                           ReadCase{"Clock", {AR::None, "", false}}),
+                         [](const auto& info) { return std::string(info.param.control); });
+
+TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
+    layer.LoadStartupWindow(kReadable);
+    const WindowName readable{"Readable"};
+    const NativeWindow w = platform.WindowNamed(readable);
+    layer.Control(readable, "Plain").SetText(Text("2.0"));
+    layer.Control(readable, "Dashes").SetText(Text("---"));
+    layer.Control(readable, "Field").SetText(Text("abc"));
+    EXPECT_EQ(platform.ControlOf(Ctl(w, "Plain")).accessible.name, "2.0");
+    EXPECT_EQ(platform.ControlOf(Ctl(w, "Dashes")).accessible.name, "分隔线");
+    EXPECT_EQ(platform.ControlOf(Ctl(w, "Field")).accessible.name, "搜索关键词")
+        << "a field's text is its value, not its name";
+}
+
+// A screen reader's click raises what a left click raises, in the same
+// order, and moves neither the focus nor a picture.
+TEST_F(FormLayerTest, AScreenReadersClickOnAnImageButtonPressesThenClicks) {
+    layer.LoadStartupWindow(kMain);
+    NativeControl button = Ctl(Main(), "Button");
+    const NativeControl focus = platform.focus;
+    events.clear();
+    std::vector<EventArgs> args;
+    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+        args.push_back(a);
+        return Reply::Nothing;
+    };
+    platform.Activate(button);
+    const std::vector<std::string> expected = {kButtonPress, kButtonClicked};
+    EXPECT_EQ(events, expected);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0].x, 0);
+    EXPECT_EQ(args[0].y, 0);
+    EXPECT_EQ(args[0].modifiers, 0);
+    EXPECT_EQ(platform.focus, focus) << "an image button never takes the focus";
+    EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseNormal);
+
+    events.clear();
+    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    platform.Activate(button);
+    EXPECT_EQ(events, std::vector<std::string>{kButtonPress}) << "a swallowed press clicks nothing";
+}
+
+TEST_F(FormLayerTest, AScreenReadersClickOnALabelIsAPressAtItsCorner) {
+    layer.LoadStartupWindow(kMain);
+    const NativeControl focus = platform.focus;
+    events.clear();
+    EventArgs seen{.keyCode = -1, .x = -1, .y = -1, .modifiers = -1};
+    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+        seen = a;
+        return Reply::Nothing;
+    };
+    platform.Activate(Ctl(Main(), "Label"));
+    EXPECT_EQ(events, std::vector<std::string>{kLabelPress});
+    EXPECT_EQ(seen.x, 0);
+    EXPECT_EQ(seen.y, 0);
+    EXPECT_EQ(seen.modifiers, 0);
+    EXPECT_EQ(platform.focus, focus) << "a label never takes the focus";
+    EXPECT_EQ(At("drag Main"), -1) << "nor does it move the window";
+}
+
+TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
+    layer.LoadStartupWindow(kMain);
+    NativeControl button = Ctl(Main(), "Button");
+    events.clear();
+    layer.Control(kMain, "Button").SetVisible(false);
+    platform.Activate(button);
+    EXPECT_TRUE(events.empty()) << "a hidden button";
+    layer.Control(kMain, "Button").SetVisible(true);
+
+    platform.whenIdle = [&] {
+        platform.Activate(button);  // MainWindow is disabled under the dialog
+        platform.Activate(Ctl(Main(), "Label"));
+        platform.Close(Dialog());
+    };
+    layer.LoadWindow(kDialog, true);
+    EXPECT_EQ(events, (std::vector<std::string>{kDialogCreated, kDialogDestroyed}));
+
+    events.clear();
+    platform.Activate(button);
+    EXPECT_EQ(events, (std::vector<std::string>{kButtonPress, kButtonClicked})) << "enabled again";
+}
+
+TEST_F(FormLayerTest, AScreenReadersClickOnAPushButtonClicksIt) {
+    platform.whenIdle = [&] {
+        events.clear();
+        gAction = [&](FormLayer&, const std::string&, const EventArgs&) { return Reply::Nothing; };
+        platform.Activate(Ctl(Dialog(), "Ok"));
+        platform.Close(Dialog());
+    };
+    // The dialog binds nothing to its button: bind through a form of our own.
+    Form dialog = kDialog;
+    dialog.bindings.push_back({"Ok", Event::Clicked, &Record<kOk>});
+    layer.LoadWindow(dialog, true);
+    EXPECT_EQ(Count(kOk), 1);
+}
+
+// ---- the window's own keys ----
+
+constexpr char kAltLeft[] = "Alt+Left";
+
+Form WithAltLeft() {
+    Form f = MakeMain();
+    f.keys = {{vk::Left, modifier::Alt, &Record<kAltLeft>}};
+    return f;
+}
+
+const Form kMainWithKeys = WithAltLeft();
+
+struct WindowKeyCase {
+    const char* name;
+    const char* focus;  // a control of the window
+    int modifiers;
+    bool leftByBrowser;
+    bool runs;
+};
+
+class WindowKeys : public FormLayerTest, public ::testing::WithParamInterface<WindowKeyCase> {};
+
+TEST_P(WindowKeys, RunWhereverTheFocusIsOnceABrowserViewLeftThem) {
+    const WindowKeyCase& c = GetParam();
+    layer.LoadStartupWindow(kMainWithKeys);
+    platform.FocusControl(Ctl(Main(), c.focus));
+    events.clear();
+    platform.PressKey(Main(), vk::Left, c.modifiers, c.leftByBrowser);
+    EXPECT_EQ(Count(kAltLeft), c.runs ? 1 : 0);
+    EXPECT_EQ(platform.log.back(), std::string("key 37 ") + (c.runs ? "consumed" : "to control"));
+    if (c.runs) {
+        EXPECT_EQ(Count(kFieldKey), 0) << "the field does not see the window's key";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, WindowKeys,
+    ::testing::Values(
+        WindowKeyCase{"field", "Field", modifier::Alt, false, true},
+        WindowKeyCase{"other_field", "First", modifier::Alt, false, true},
+        WindowKeyCase{"view_left_it", "View", modifier::Alt, true, true},
+        WindowKeyCase{"view_has_it_first", "View", modifier::Alt, false, false},
+        WindowKeyCase{"plain_left", "Field", 0, false, false},
+        WindowKeyCase{"ctrl_alt_left", "Field", modifier::Ctrl | modifier::Alt, false, false},
+        WindowKeyCase{"shift_alt_left", "Field", modifier::Shift | modifier::Alt, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the browser hand-off ----
+
+TEST_F(FormLayerTest, AHandOffThatWorksShowsNothing) {
+    layer.LoadStartupWindow(kMain);
+    layer.OpenUrl(Text("http://site.test/a"));
+    EXPECT_EQ(platform.log.back(), "open http://site.test/a");
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(FormLayerTest, AFailedHandOffGivesTheAddressToCopyAndReturnsWhenTheBoxIsClosed) {
+    layer.LoadStartupWindow(kMain);
+    platform.browserOpens = false;
+    bool enabledDuring = true;
+    platform.whileMessageShown = [&] { enabledDuring = platform.WindowOf(Main()).enabled; };
+    layer.OpenUrl(Text("http://site.test/cn/cp/qvnr.html?gywm"));
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const MessageBox& box = platform.boxes[0];
+    EXPECT_EQ(box.kind, MessageKind::Plain);
+    EXPECT_EQ(box.caption, "无法打开网页");
+    EXPECT_NE(box.text.find("无法在浏览器中打开网页"), std::string::npos) << box.text;
+    EXPECT_EQ(box.copyable, "http://site.test/cn/cp/qvnr.html?gywm");
+    EXPECT_FALSE(enabledDuring) << "the box is task-modal";
+    EXPECT_TRUE(platform.WindowOf(Main()).enabled);
+    const int opened = At("open http://site.test/cn/cp/qvnr.html?gywm");
+    const int shown = At("message 无法打开网页");
+    EXPECT_TRUE(opened >= 0 && shown > opened);
+    EXPECT_EQ(platform.log.back(), "enable Main") << "OpenUrl returns once the box is closed";
+}
+
 }  // namespace
 }  // namespace qinvara::forms

@@ -580,5 +580,83 @@ TEST_F(MainWindowFixture, BackAndForwardWithNothingToGoToDoNothing) {
     EXPECT_EQ(TimerPeriod(), 10);
 }
 
+// ---- the same without the mouse ----
+
+// The title strip's buttons, reached by a browser's keys (from the field, or
+// left by the page in the view) or by a screen reader's click.
+enum class Way { Click, KeyInSearchBox, KeyLeftByView, ScreenReader };
+
+struct WayCase {
+    const char* name;
+    Way way;
+};
+
+class WithoutTheMouse : public MainWindowFixture, public ::testing::WithParamInterface<WayCase> {
+  protected:
+    void Use(const char* button, int key) {
+        switch (GetParam().way) {
+            case Way::Click:
+                Click(button);
+                break;
+            case Way::KeyInSearchBox:
+                platform.FocusControl(box);
+                platform.PressKey(window, key, forms::modifier::Alt);
+                break;
+            case Way::KeyLeftByView:
+                platform.FocusControl(view);
+                platform.PressKey(window, key, forms::modifier::Alt, true);
+                break;
+            case Way::ScreenReader:
+                platform.Activate(Ctl(button));
+                break;
+        }
+    }
+};
+
+TEST_P(WithoutTheMouse, BackForwardAndHomeDoWhatTheirButtonsDo) {
+    Search("q");
+    PageGoesTo(Mirror("https://%M/search?q=more"));
+    Use("BackButton", forms::vk::Left);
+    EXPECT_EQ(ViewAddress(), ResultsOf("q"));
+    Use("ForwardButton", forms::vk::Right);
+    EXPECT_EQ(ViewAddress(), Mirror("https://%M/search?q=more"));
+    EXPECT_TRUE(ViewShown());
+    Use("HomeButton", forms::vk::Home);
+    EXPECT_FALSE(ViewShown());
+    EXPECT_EQ(TimerPeriod(), 0);
+    EXPECT_EQ(BoxText(), "q") << "none of them types into the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WithoutTheMouse,
+                         ::testing::Values(WayCase{"click", Way::Click},
+                                           WayCase{"alt_key_in_the_field", Way::KeyInSearchBox},
+                                           WayCase{"alt_key_the_page_left", Way::KeyLeftByView},
+                                           WayCase{"screen_reader", Way::ScreenReader}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowFixture, AnAltKeyGoesToTheViewFirst) {
+    Search("q");
+    PageGoesTo(Mirror("https://%M/search?q=more"));
+    platform.FocusControl(view);
+    platform.PressKey(window, forms::vk::Left, forms::modifier::Alt);
+    EXPECT_EQ(ViewAddress(), Mirror("https://%M/search?q=more"))
+        << "the page may take the key; only what it leaves goes back";
+}
+
+// Every control a person sees is named for a screen reader, and the title
+// strip's buttons with the names they are known by.
+TEST_F(MainWindowFixture, ScreenReadersHearTheControlsByName) {
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"BackButton", "后退"},       {"ForwardButton", "前进"},   {"HomeButton", "主页"},
+        {"MinimizeButton", "最小化"}, {"CloseButton", "关闭"},     {"SearchButton", "搜索"},
+        {"AboutLabel", "关于"},       {"SearchBox", "搜索关键词"}, {"ResultView", "搜索结果"}};
+    for (const auto& [control, name] : names) {
+        EXPECT_EQ(platform.ControlOf(Ctl(control)).accessible.name, name) << control;
+    }
+    EXPECT_EQ(platform.ControlOf(Ctl("AboutLabel")).accessible.role,
+              forms::AccessibleRole::PushButton);
+    EXPECT_TRUE(platform.ControlOf(Ctl("AboutLabel")).accessible.clickable);
+}
+
 }  // namespace
 }  // namespace qinvara

@@ -1,0 +1,62 @@
+#include "forms/gtk/PageKeys.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "forms/KeyCodes.h"
+
+namespace qinvara::forms {
+namespace {
+
+constexpr const char* kWorld = "qinvara";
+constexpr const char* kHandler = "keyLeft";
+
+// The page's own listeners have run once the event is dispatched; whether one
+// cancelled it is known by then. Keys a page makes up itself are not reported.
+constexpr const char* kScript = R"(
+addEventListener("keydown", (event) => {
+  if (!event.isTrusted || ![33, 34, 35, 36, 37, 38, 39, 40].includes(event.keyCode)) return;
+  setTimeout(() => {
+    if (event.defaultPrevented) return;
+    const modifiers = (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    window.webkit.messageHandlers.keyLeft.postMessage(event.keyCode + " " + modifiers);
+  });
+}, true);
+)";
+
+}  // namespace
+
+PageKeys::PageKeys(std::function<void(int, int)> left)
+    : manager_(GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new())),
+      left_(std::move(left)) {
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager_.get(), script);
+    webkit_user_script_unref(script);
+    g_signal_connect(manager_.get(), "script-message-received::keyLeft", G_CALLBACK(OnMessage),
+                     this);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(), kHandler,
+                                                                         kWorld);
+}
+
+PageKeys::~PageKeys() {
+    // Pages this view opened may keep the manager alive.
+    g_signal_handlers_disconnect_by_data(manager_.get(), this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(), kHandler,
+                                                                           kWorld);
+}
+
+void PageKeys::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) return;
+    gchar* text = jsc_value_to_string(value);
+    int key = 0, modifiers = 0;
+    const bool read = std::sscanf(text, "%d %d", &key, &modifiers) == 2;
+    g_free(text);
+    if (read)
+        static_cast<PageKeys*>(self)->left_(
+            key, modifiers & (modifier::Ctrl | modifier::Shift | modifier::Alt));
+}
+
+}  // namespace qinvara::forms
