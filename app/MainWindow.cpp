@@ -13,7 +13,6 @@
 namespace qinvara {
 namespace {
 
-using forms::Bounds;
 using forms::Event;
 using forms::ImageButton;
 

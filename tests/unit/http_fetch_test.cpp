@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"LengthNotANumber", "/length/text", "length in words\r\n"},
                       BodyCase{"LengthAbovePieceSize", "/length/large", Pattern(300000)},
                       BodyCase{"BytesPastTheLengthDropped", "/length/overlong", "1"},
-                      BodyCase{"FiveMebibytes", "/large", Pattern(5 * 1024 * 1024)},
+                      BodyCase{"FiveMebibytes", "/large", Pattern(std::size_t{5} * 1024 * 1024)},
                       BodyCase{"Chunked", "/chunked", Pattern(250001)},
                       BodyCase{"NulBytesKept", "/nul", std::string("1\0junk\0\xff", 8)},
                       BodyCase{"ClosedBeforeLength", "/break/length", Pattern(400)},
