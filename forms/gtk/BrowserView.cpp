@@ -2,6 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
+#include "forms/FailedLoadPage.h"
+
 namespace qinvara::forms {
 namespace {
 
@@ -50,12 +54,97 @@ void ShowPopupWindow(WebKitWebView* view, gpointer window) {
 
 void ClosePopupWindow(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
+// Whether the view's network requests for `address` go through a proxy, as
+// the engine's own look-up (GIO's default resolver) would decide.
+bool GoesThroughProxy(const gchar* address) {
+    gchar** proxies =
+        g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address, nullptr, nullptr);
+    bool proxied =
+        proxies != nullptr && proxies[0] != nullptr && g_strcmp0(proxies[0], "direct://") != 0;
+    g_strfreev(proxies);
+    return proxied;
+}
+
+// The engine's error in the page's terms; none for a load that was stopped
+// rather than failed (cancelled, a download, a policy decision), which keeps
+// the engine's own handling.
+std::optional<LoadFailure> FailureOf(const gchar* address, const GError* error) {
+    if (error->domain == G_RESOLVER_ERROR ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
+        // Behind a proxy the proxy looks the site up: a name we could not
+        // find is the proxy's own.
+        return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Name;
+    }
+    if (error->domain == G_TLS_ERROR) {
+        return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? LoadFailure::Certificate
+                                                          : LoadFailure::SecureConnection;
+    }
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_PROXY_FAILED:
+            case G_IO_ERROR_PROXY_AUTH_FAILED:
+            case G_IO_ERROR_PROXY_NEED_AUTH:
+            case G_IO_ERROR_PROXY_NOT_ALLOWED:
+                return LoadFailure::Proxy;
+            case G_IO_ERROR_TIMED_OUT:
+                return LoadFailure::Timeout;
+            case G_IO_ERROR_NOT_SUPPORTED:
+                return LoadFailure::SecureConnection;  // no TLS support in the engine
+            case G_IO_ERROR_CANCELLED:
+                return std::nullopt;
+            case G_IO_ERROR_CONNECTION_REFUSED:
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                // The first connection goes to the proxy when there is one.
+                return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Connection;
+            default:
+                return LoadFailure::Connection;
+        }
+    }
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED) ||
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
+        return LoadFailure::Connection;
+    }
+    return std::nullopt;
+}
+
+void ShowFailedLoadPage(GtkWidget* view, const gchar* address, LoadFailure failure) {
+    // Under the failed address, so that the engine keeps its history as if
+    // that page had loaded: Back leads where the user was, and a reload
+    // tries the address again.
+    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(view),
+                                        FailedLoadPage(failure, address).c_str(), address, nullptr);
+}
+
+// True when the program's page stands in for the engine's.
+bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
+    if (address == nullptr || !GetsFailedLoadPage(address)) return false;
+    std::optional<LoadFailure> failure = FailureOf(address, error);
+    if (!failure) return false;
+    ShowFailedLoadPage(view, address, *failure);
+    return true;
+}
+
+gboolean ReplacePopupErrorPage(GtkWidget* view, int, gchar* address, GError* error, gpointer) {
+    return ReplaceErrorPage(view, address, error) ? TRUE : FALSE;
+}
+
+// A certificate the engine does not trust is never accepted anyway.
+gboolean RefuseCertificate(GtkWidget* view, gchar* address, GTlsCertificate*, GTlsCertificateFlags,
+                           gpointer) {
+    if (address == nullptr || !GetsFailedLoadPage(address)) return FALSE;
+    ShowFailedLoadPage(view, address, LoadFailure::Certificate);
+    return TRUE;
+}
+
 void Silence(GtkWidget* view);
 
 GtkWidget* OpenPopup(WebKitWebView* opener, WebKitNavigationAction*, gpointer silent) {
     GtkWidget* popup = webkit_web_view_new_with_related_view(opener);
     if (silent != nullptr) Silence(popup);
     g_signal_connect(popup, "create", G_CALLBACK(OpenPopup), silent);
+    g_signal_connect(popup, "load-failed", G_CALLBACK(ReplacePopupErrorPage), nullptr);
+    g_signal_connect(popup, "load-failed-with-tls-errors", G_CALLBACK(RefuseCertificate), nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
     gtk_container_add(GTK_CONTAINER(window), popup);
@@ -84,6 +173,7 @@ BrowserView::BrowserView(bool silent)
     g_signal_connect(view_, "create", G_CALLBACK(OpenPopup), silent ? view_ : nullptr);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
     g_signal_connect(view_, "notify::uri", G_CALLBACK(OnAddressChanged), this);
 }
 
@@ -128,10 +218,20 @@ void BrowserView::OnAddressChanged(GObject*, GParamSpec*, gpointer self) {
                                    webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view->view_)));
 }
 
-gboolean BrowserView::OnLoadFailed(GtkWidget*, int, gchar*, GError* error, gpointer self) {
+gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GError* error,
+                                   gpointer self) {
     static_cast<BrowserView*>(self)->reported_.LoadFailed(
         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-    return FALSE;  // the engine shows its error page
+    return ReplaceErrorPage(widget, address, error) ? TRUE : FALSE;
+}
+
+// Handled here, the engine reports no load-failed for it: the view is not
+// going anywhere else.
+gboolean BrowserView::OnCertificateRefused(GtkWidget* widget, gchar* address,
+                                           GTlsCertificate* certificate,
+                                           GTlsCertificateFlags errors, gpointer self) {
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(false);
+    return RefuseCertificate(widget, address, certificate, errors, nullptr);
 }
 
 }  // namespace qinvara::forms

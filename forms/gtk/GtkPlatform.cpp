@@ -7,6 +7,7 @@
 
 #include "forms/gtk/ControlWidget.h"
 #include "forms/gtk/GtkContext.h"
+#include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
@@ -23,6 +24,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     // A field that gets the focus back keeps its text and caret as they were;
     // GTK would select all of it, and the next key typed would replace it.
     g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
+    ShapeTextAsSimplifiedChinese();
     gint interval = 400, distance = 5;
     g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &interval,
                  "gtk-double-click-distance", &distance, nullptr);
