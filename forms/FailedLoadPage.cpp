@@ -53,23 +53,24 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string FailedLoadPage(LoadFailure failure, std::string_view address) {
-    // The page stands in for the failed one, under its address: reloading it
-    // loads that address again. No script of the page sees the address.
+    // The page stands in for the failed one, under its address. It runs no
+    // script: its one link asks the view to load the address again.
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>无法打开网页</title>\n"
         "<style>body{font-family:sans-serif;background:#fff;color:#222;margin:48px 64px}"
         "h1{font-size:20px;font-weight:bold}p{font-size:14px;line-height:1.6}"
         ".address{word-break:break-all;color:#555}"
-        "button{font-size:14px;padding:6px 24px;border:0;background:#2660aa;color:#fff}"
+        "a.retry{display:inline-block;font-size:14px;padding:6px 24px;background:#2660aa;"
+        "color:#fff;text-decoration:none}"
         "</style></head>\n"
         "<body><h1>无法打开网页</h1>\n<p class=\"reason\">";
     page += FailureReason(failure);
     page += "</p>\n<p class=\"address\">网址：";
     page += EscapeHtml(address);
-    page +=
-        "</p>\n<p><button id=\"retry\" type=\"button\" onclick=\"location.reload()\">重试</button>"
-        "</p>\n</body></html>\n";
+    page += "</p>\n<p><a class=\"retry\" href=\"";
+    page += kRetryAddress;
+    page += "\">重试</a></p>\n</body></html>\n";
     return page;
 }
 

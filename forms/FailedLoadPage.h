@@ -18,6 +18,10 @@ enum class LoadFailure {
     Timeout            // no answer in time
 };
 
+// The address the page's try-again link leads to. The view does not go
+// there: it loads the failed address again instead.
+inline constexpr std::string_view kRetryAddress = "qinvara-retry:";
+
 // Only web addresses get the page; a failed load of anything else (the
 // empty address the view is cleared with, say) is left as it is.
 bool GetsFailedLoadPage(std::string_view address);

@@ -137,6 +137,25 @@ gboolean RefuseCertificate(GtkWidget* view, gchar* address, GTlsCertificate*, GT
     return TRUE;
 }
 
+// The try-again link of the program's page loads the failed address, under
+// which the page stands, once more.
+gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
+                         WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (target == nullptr || kRetryAddress != target) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    const gchar* failed = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+    if (failed != nullptr && GetsFailedLoadPage(failed)) {
+        // The same address as the view's: the engine loads it in place, with
+        // no new step in the history.
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), failed);
+    }
+    return TRUE;
+}
+
 void Silence(GtkWidget* view);
 
 GtkWidget* OpenPopup(WebKitWebView* opener, WebKitNavigationAction*, gpointer silent) {
@@ -145,6 +164,7 @@ GtkWidget* OpenPopup(WebKitWebView* opener, WebKitNavigationAction*, gpointer si
     g_signal_connect(popup, "create", G_CALLBACK(OpenPopup), silent);
     g_signal_connect(popup, "load-failed", G_CALLBACK(ReplacePopupErrorPage), nullptr);
     g_signal_connect(popup, "load-failed-with-tls-errors", G_CALLBACK(RefuseCertificate), nullptr);
+    g_signal_connect(popup, "decide-policy", G_CALLBACK(RetryFailedLoad), nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
     gtk_container_add(GTK_CONTAINER(window), popup);
@@ -174,6 +194,7 @@ BrowserView::BrowserView(bool silent)
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(RetryFailedLoad), nullptr);
     g_signal_connect(view_, "notify::uri", G_CALLBACK(OnAddressChanged), this);
 }
 

@@ -37,7 +37,9 @@ TEST(FailedLoadPage, EachFailureNamesWhatFailed) {
         EXPECT_NE(page.find(FailureReason(c.failure)), std::string::npos);
         EXPECT_NE(page.find("无法打开网页"), std::string::npos);
         EXPECT_NE(page.find("网址：https://mirror.test/"), std::string::npos);
-        EXPECT_NE(page.find("location.reload()"), std::string::npos) << "no way to try again";
+        EXPECT_NE(page.find("<a class=\"retry\" href=\"qinvara-retry:\">重试</a>"),
+                  std::string::npos)
+            << "no way to try again";
         reasons.insert(FailureReason(c.failure));
     }
     EXPECT_EQ(reasons.size(), std::size(kAll)) << "two failures share a reason";
@@ -52,9 +54,14 @@ TEST(FailedLoadPage, OnlyOneFailureNamesTheProxy) {
 
 TEST(FailedLoadPage, ACertificateFailureOffersNoWayToGoOnAnyway) {
     const std::string page = FailedLoadPage(LoadFailure::Certificate, "https://mirror.test/");
-    for (std::string_view proceed : {"继续", "仍然", "忽略", "<a "}) {
+    for (std::string_view proceed : {"继续", "仍然", "忽略"}) {
         EXPECT_EQ(page.find(proceed), std::string::npos) << proceed;
     }
+    // Its one link tries the same address again.
+    const std::size_t link = page.find("<a ");
+    ASSERT_NE(link, std::string::npos);
+    EXPECT_EQ(page.find("<a ", link + 1), std::string::npos);
+    EXPECT_EQ(page.find("href=\"qinvara-retry:\""), page.find("href="));
 }
 
 struct EscapeCase {
