@@ -108,8 +108,11 @@ def ink_box(image, background):
 def label_shots(program):
     """Each label's rectangle as drawn: "关于" on MainWindow, the rest on the
     About window (opened for it), with the colour behind them."""
-    shot = program.screenshot()
-    shots = {"关于": (crop(shot, ABOUT_LABEL), STRIP_BLUE)}
+    wait_for(program.is_active, 30, "the main window to be active")
+    # Painted: the strip's blue around the label.
+    wait_for(lambda: program.pixel(ABOUT_LABEL[0] - 1, ABOUT_LABEL[1]) == STRIP_BLUE, 30,
+             "the title strip to be painted")
+    shots = {"关于": (settled_crops(program, {"关于": ABOUT_LABEL})["关于"], STRIP_BLUE)}
     program.click(ABOUT_LABEL[0] + ABOUT_LABEL[2] // 2, ABOUT_LABEL[1] + ABOUT_LABEL[3] // 2)
     about = window_named(program, ABOUT_TITLE)
     wait_for(about.is_active, 30, "the About window to be active")
