@@ -239,20 +239,26 @@ void BrowserView::OnAddressChanged(GObject*, GParamSpec*, gpointer self) {
                                    webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view->view_)));
 }
 
+// The program's page goes in under the failed address, where the view was
+// sent: until it commits, the view goes on reporting that address, as for a
+// load still under way, and a watch never sees the engine's address of the
+// moment between the two loads.
 gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GError* error,
                                    gpointer self) {
-    static_cast<BrowserView*>(self)->reported_.LoadFailed(
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-    return ReplaceErrorPage(widget, address, error) ? TRUE : FALSE;
+    const bool cancelled =
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    const bool replaced = !cancelled && ReplaceErrorPage(widget, address, error);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(cancelled || replaced);
+    return replaced ? TRUE : FALSE;
 }
 
-// Handled here, the engine reports no load-failed for it: the view is not
-// going anywhere else.
+// Handled here, the engine reports no load-failed for it.
 gboolean BrowserView::OnCertificateRefused(GtkWidget* widget, gchar* address,
                                            GTlsCertificate* certificate,
                                            GTlsCertificateFlags errors, gpointer self) {
-    static_cast<BrowserView*>(self)->reported_.LoadFailed(false);
-    return RefuseCertificate(widget, address, certificate, errors, nullptr);
+    const gboolean replaced = RefuseCertificate(widget, address, certificate, errors, nullptr);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(replaced != FALSE);
+    return replaced;
 }
 
 }  // namespace qinvara::forms
