@@ -33,14 +33,24 @@ void TagTextView(GtkTextView* view) {
 gboolean OnRealize(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
     if (count == 0) return TRUE;
     auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
-    if (widget == nullptr) return TRUE;
-    pango_context_set_language(gtk_widget_get_pango_context(widget),
-                               pango_language_from_string(kLanguage));
+    if (widget == nullptr || GTK_IS_DRAWING_AREA(widget)) return TRUE;
+    pango_context_set_language(gtk_widget_get_pango_context(widget), ChineseLanguage());
     if (GTK_IS_TEXT_VIEW(widget)) TagTextView(GTK_TEXT_VIEW(widget));
     return TRUE;  // stay for every widget to come
 }
 
 }  // namespace
+
+PangoLanguage* ChineseLanguage() { return pango_language_from_string(kLanguage); }
+
+bool HoldsChinese(const char* utf8) {
+    for (const char* p = utf8; *p != '\0'; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        if (g_unichar_get_script(c) == G_UNICODE_SCRIPT_HAN) return true;
+        if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF)) return true;
+    }
+    return false;
+}
 
 void ShapeTextAsSimplifiedChinese() {
     // GTK gives each widget the locale's language when it makes the widget's

@@ -3,11 +3,21 @@
 // locale must not turn them into the Japanese forms of a shared CJK font.
 #pragma once
 
+#include <pango/pango.h>
+
 namespace qinvara::forms {
 
+// Simplified Chinese, the language the program's texts are written in.
+PangoLanguage* ChineseLanguage();
+
+// Whether a UTF-8 text holds Chinese: Han characters or the full-width
+// punctuation that goes with them.
+bool HoldsChinese(const char* utf8);
+
 // From now on every widget the process realizes shapes its text as
-// Simplified Chinese ("zh-cn"), whatever the locale. Web pages keep the
-// language they declare.
+// Simplified Chinese ("zh-cn"), whatever the locale; drawing areas, which
+// lay out text of their own, are left to tag what they draw. Web pages keep
+// the language they declare.
 void ShapeTextAsSimplifiedChinese();
 
 }  // namespace qinvara::forms

@@ -4,6 +4,7 @@
 
 #include "forms/LineFit.h"
 #include "forms/gtk/GObjectRef.h"
+#include "forms/gtk/TextLanguage.h"
 
 namespace qinvara::forms {
 namespace {
@@ -65,6 +66,14 @@ gboolean PaintLabel(GtkWidget* widget, cairo_t* cr, gpointer data) {
         GObjectRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(widget, nullptr));
     pango_layout_set_text(layout.get(), paint->text->c_str(), -1);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);  // one line, whatever it holds
+    if (HoldsChinese(paint->text->c_str())) {
+        // Chinese in Simplified Chinese glyphs whatever the locale; a label of
+        // digits alone keeps the locale's font, as the forms were drawn.
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_language_new(ChineseLanguage()));
+        pango_layout_set_attributes(layout.get(), attributes);
+        pango_attr_list_unref(attributes);
+    }
     int width = gtk_widget_get_allocated_width(widget);
     int height = gtk_widget_get_allocated_height(widget);
     PangoFontDescription* font = FontFor(widget, paint->props->font);

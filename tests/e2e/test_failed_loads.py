@@ -18,7 +18,6 @@ from harness.xclip import offer_clipboard, wait_for_clipboard_change
 
 HOSTS = Path("/etc/hosts")
 BACK_BUTTON_POINT = (771, 15)
-FORWARD_BUTTON_POINT = (810, 15)
 PAGE_POINT = (900, 560)  # in the result view, away from the page's text
 RETRY_COLOUR = (38, 96, 170)
 RESULT_PLACE = (1, 29, 998, 570)
@@ -52,6 +51,69 @@ class MirrorAt:
 
     def close(self):
         HOSTS.write_text(self.original)
+
+
+def relay(connection, upstream):
+    """Passes bytes both ways until either end closes."""
+
+    def pipe(source, sink):
+        try:
+            while data := source.recv(65536):
+                sink.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for end in (source, sink):
+                try:
+                    end.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+    threading.Thread(target=pipe, args=(upstream, connection), daemon=True).start()
+    pipe(connection, upstream)
+
+
+class TunnelProxy:
+    """An HTTP proxy on 127.0.0.1:`port` that only tunnels (CONNECT)."""
+
+    def __init__(self, port):
+        self.listener = socket.create_server(("127.0.0.1", port))
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._tunnel, args=(connection,), daemon=True).start()
+
+    def _tunnel(self, connection):
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = connection.recv(4096)
+            if not chunk:
+                connection.close()
+                return
+            head += chunk
+        method, target = head.split(b" ")[:2]
+        if method != b"CONNECT":
+            connection.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
+            connection.close()
+            return
+        host, port = target.decode().rsplit(":", 1)
+        upstream = socket.create_connection((host, int(port)))
+        connection.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        relay(connection, upstream)
+
+    def close(self):
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the waiting accept
+        except OSError:
+            pass
+        self.listener.close()
+        self.thread.join(timeout=10)
 
 
 class MirrorStandIn:
@@ -88,23 +150,7 @@ class MirrorStandIn:
             pass  # the program refused the certificate, as it should
 
     def _relay(self, connection):
-        upstream = socket.create_connection(("127.0.0.1", 443))
-
-        def pipe(source, sink):
-            try:
-                while data := source.recv(65536):
-                    sink.sendall(data)
-            except OSError:
-                pass
-            finally:
-                for end in (source, sink):
-                    try:
-                        end.shutdown(socket.SHUT_RDWR)
-                    except OSError:
-                        pass
-
-        threading.Thread(target=pipe, args=(upstream, connection), daemon=True).start()
-        pipe(connection, upstream)
+        relay(connection, socket.create_connection(("127.0.0.1", 443)))
 
     def close(self):
         try:
@@ -229,11 +275,18 @@ def test_an_unknown_name_is_named_and_trying_again_shows_the_results(app, mirror
     mirror.wait_for_report("href", search_address("one"))
 
 
-def test_a_refused_proxy_is_named(app, mirror):
-    # Nothing listens on port 9 of the loopback address.
+def test_a_refused_proxy_is_named_and_trying_again_goes_through_it(app, mirror):
+    # Nothing listens on port 9 of the loopback address, until the proxy does.
     proxy = "http://127.0.0.1:9"
     program = app(extra_env={"https_proxy": proxy, "http_proxy": proxy, "no_proxy": ""})
     wait_for(program.is_active, 30, "the main window to be active")
     search(program, "one")
     wait_for_failure_page(program, REASONS["proxy"], search_address("one"))
     assert not mirror.page_requests()
+
+    tunnel = TunnelProxy(9)
+    try:
+        program.click(*retry_button(program))
+        mirror.wait_for_report("href", search_address("one"))
+    finally:
+        tunnel.close()
