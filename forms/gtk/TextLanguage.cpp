@@ -16,10 +16,7 @@ void TagAll(GtkTextBuffer* buffer) {
     gtk_text_buffer_apply_tag_by_name(buffer, kTagName, &start, &end);
 }
 
-void OnInserted(GtkTextBuffer* buffer, GtkTextIter* end, gchar*, gint, gpointer) {
-    (void)end;
-    TagAll(buffer);
-}
+void OnInserted(GtkTextBuffer* buffer, GtkTextIter*, gchar*, gint, gpointer) { TagAll(buffer); }
 
 void TagTextView(GtkTextView* view) {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
