@@ -37,10 +37,17 @@ enum class Artwork {
 
 inline constexpr std::size_t ArtworkCount = static_cast<std::size_t>(Artwork::BlueG32) + 1;
 
-// The picture's PNG file, as it lies in assets/.
-std::span<const unsigned char> ArtworkBytes(Artwork which);
+// The pictures the windows paint are also drawn at twice the size, for
+// screens with a scale factor of 2 (name@2x.png).
+enum class ArtworkScale { Single, Double };
 
-// The picture's file name ("back_normal.png"), to name it in messages.
-std::string_view ArtworkFileName(Artwork which);
+// The picture's PNG file, as it lies in assets/; empty for a size it is not
+// drawn at.
+std::span<const unsigned char> ArtworkBytes(Artwork which,
+                                            ArtworkScale scale = ArtworkScale::Single);
+
+// The picture's file name ("back_normal.png"), to name it in messages;
+// empty for a size it is not drawn at.
+std::string_view ArtworkFileName(Artwork which, ArtworkScale scale = ArtworkScale::Single);
 
 }  // namespace qinvara

@@ -2,8 +2,8 @@
 
 namespace qinvara {
 
-PngDecodeResult DecodeArtwork(Artwork which) {
-    return DecodePng(ArtworkBytes(which), ArtworkFileName(which));
+PngDecodeResult DecodeArtwork(Artwork which, ArtworkScale scale) {
+    return DecodePng(ArtworkBytes(which, scale), ArtworkFileName(which, scale));
 }
 
 }  // namespace qinvara

@@ -8,6 +8,6 @@ namespace qinvara {
 
 // The error names the picture's file, so that a start-up failure says which
 // picture could not be read.
-PngDecodeResult DecodeArtwork(Artwork which);
+PngDecodeResult DecodeArtwork(Artwork which, ArtworkScale scale = ArtworkScale::Single);
 
 }  // namespace qinvara

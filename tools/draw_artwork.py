@@ -3,6 +3,10 @@
 
 Run with Debian's Python (it has python3-pil):  /usr/bin/python3 tools/draw_artwork.py
 
+Every picture that the windows paint is also drawn at twice the size
+(name@2x.png), for screens with a scale factor of 2; the 1x pictures are drawn
+exactly as before.
+
 Shapes are drawn at SUPERSAMPLE times the size and reduced with a box filter,
 so their edges are smooth while every pixel that a shape covers completely
 keeps the exact colour it was drawn in. Before writing, each picture is checked
@@ -89,6 +93,11 @@ def check_pixel(image, xy, expected, picture):
 
 def check_uniform(image, box, colour, picture):
     """Every pixel of the inclusive box has the colour."""
+    check_uniform_box(image, box, colour, picture)
+
+
+def check_uniform_box(image, box, colour, picture):
+    """Every pixel of the inclusive box has the colour."""
     left, top, right, bottom = box
     region = image.crop((left, top, right + 1, bottom + 1))
     colours = region.getcolors(maxcolors=region.width * region.height)
@@ -108,11 +117,19 @@ def check_inside(bbox, box, what):
     )
 
 
-def supersampled_mask(size, draw):
-    """A coverage mask of the given size; draw(ImageDraw, scale) paints 255 on it."""
-    big = Image.new("L", (size[0] * SUPERSAMPLE, size[1] * SUPERSAMPLE), 0)
-    draw(ImageDraw.Draw(big), SUPERSAMPLE)
-    return big.resize(size, Image.Resampling.BOX)
+def supersampled_mask(size, draw, scale=1):
+    """A coverage mask of size times scale; draw(ImageDraw, s) paints 255 on it,
+    its coordinates in 1x pixels times s."""
+    out = (size[0] * scale, size[1] * scale)
+    big = Image.new("L", (out[0] * SUPERSAMPLE, out[1] * SUPERSAMPLE), 0)
+    draw(ImageDraw.Draw(big), SUPERSAMPLE * scale)
+    return big.resize(out, Image.Resampling.BOX)
+
+
+def scaled_box(box, scale):
+    """An inclusive 1x box as the pixels it covers at the scale."""
+    left, top, right, bottom = box
+    return (left * scale, top * scale, (right + 1) * scale - 1, (bottom + 1) * scale - 1)
 
 
 def scaled(points, scale):
@@ -129,23 +146,23 @@ def text_mask(size, text, font, origin):
 # --- Main window background ------------------------------------------------
 
 
-def draw_product_name(page):
-    font = ImageFont.truetype(LATIN_BOLD, 14)
-    mask = text_mask(page.size, "Qinvara", font, (14, 16))
-    check_inside(mask.getbbox(), PRODUCT_NAME_BOX, "product name")
+def draw_product_name(page, scale=1):
+    font = ImageFont.truetype(LATIN_BOLD, 14 * scale)
+    mask = text_mask(page.size, "Qinvara", font, (14 * scale, 16 * scale))
+    check_inside(mask.getbbox(), scaled_box(PRODUCT_NAME_BOX, scale), "product name")
     page.paste(WHITE, mask=mask)
 
 
-def logo_letter_masks(size):
+def logo_letter_masks(size, scale=1):
     """The Google logo as one mask per coloured letter, centred in LOGO_BOX."""
     letters = [("G", GOOGLE_BLUE), ("o", GOOGLE_RED), ("o", GOOGLE_YELLOW),
                ("g", GOOGLE_BLUE), ("l", GOOGLE_GREEN), ("e", GOOGLE_RED)]
-    font = ImageFont.truetype(LATIN, 76)
+    font = ImageFont.truetype(LATIN, 76 * scale)
     word = "".join(letter for letter, _ in letters)
     ink_left, _, ink_right, _ = font.getbbox(word, anchor="ls")
-    centre_x = (LOGO_BOX[0] + LOGO_BOX[2] + 1) // 2
+    centre_x = (LOGO_BOX[0] + LOGO_BOX[2] + 1) * scale // 2
     pen_x = centre_x - (ink_left + ink_right) // 2
-    baseline = 184
+    baseline = 184 * scale
     masks = []
     for index, (letter, colour) in enumerate(letters):
         # Advance by the width of the word so far, so kerning stays as the font has it.
@@ -154,51 +171,60 @@ def logo_letter_masks(size):
     return masks
 
 
-def draw_logo(page):
-    masks = logo_letter_masks(page.size)
+def draw_logo(page, scale=1):
+    masks = logo_letter_masks(page.size, scale)
     whole = Image.new("L", page.size, 0)
     for mask, colour in masks:
         page.paste(colour, mask=mask)
         whole.paste(255, mask=mask)
     bbox = whole.getbbox()
-    check_inside(bbox, LOGO_BOX, "logo")
+    box = scaled_box(LOGO_BOX, scale)
+    check_inside(bbox, box, "logo")
     middle = (bbox[0] + bbox[2] - 1) / 2
-    check(abs(middle - (LOGO_BOX[0] + LOGO_BOX[2]) / 2) <= 1, f"logo not centred: {bbox}")
+    check(abs(middle - (box[0] + box[2]) / 2) <= scale, f"logo not centred: {bbox}")
     return whole
 
 
-def draw_maker_name(page, logo_ink):
-    font = ImageFont.truetype(LATIN_BOLD, 11)
-    right_end = MAKER_NAME_BOX[2]
+def draw_maker_name(page, logo_ink, scale=1):
+    font = ImageFont.truetype(LATIN_BOLD, 11 * scale)
+    right_end = MAKER_NAME_BOX[2] * scale
     width = font.getlength("Venmoor")
-    mask = text_mask(page.size, "Venmoor", font, (right_end - width, 205))
-    check_inside(mask.getbbox(), MAKER_NAME_BOX, "maker's name")
-    # At least a pixel of air between the name and the logo.
-    grown = mask.filter(ImageFilter.MaxFilter(3))
+    mask = text_mask(page.size, "Venmoor", font, (right_end - width, 205 * scale))
+    check_inside(mask.getbbox(), scaled_box(MAKER_NAME_BOX, scale), "maker's name")
+    # At least a (1x) pixel of air between the name and the logo.
+    grown = mask.filter(ImageFilter.MaxFilter(2 * scale + 1))
     check(ImageChops.multiply(grown, logo_ink).getbbox() is None, "maker's name touches the logo")
     page.paste(MAKER_BLUE, mask=mask)
 
 
-def draw_main_background():
+def draw_main_background(scale=1):
     width, height = 1000, 600
-    page = Image.new("RGB", (width, height), WHITE)
+    page = Image.new("RGB", (width * scale, height * scale), WHITE)
     paint = ImageDraw.Draw(page)
-    paint.rectangle((0, 0, width - 1, 27), fill=STRIP_BLUE)
-    paint.rectangle((0, 28, width - 1, 28), fill=STRIP_BOTTOM)
-    paint.rectangle((0, 29, 0, height - 1), fill=STRIP_BLUE)
-    paint.rectangle((width - 1, 29, width - 1, height - 1), fill=STRIP_BLUE)
-    paint.rectangle((0, height - 1, width - 1, height - 1), fill=STRIP_BLUE)
-    paint.rectangle((998, 29, 998, height - 2), fill=SHADE_OUTER)
-    paint.rectangle((997, 29, 997, height - 2), fill=SHADE_INNER)
-    draw_product_name(page)
-    logo_ink = draw_logo(page)
-    draw_maker_name(page, logo_ink)
-    check_main_background(page)
+
+    def rectangle(box, colour):
+        paint.rectangle(scaled_box(box, scale), fill=colour)
+
+    rectangle((0, 0, width - 1, 27), STRIP_BLUE)
+    rectangle((0, 28, width - 1, 28), STRIP_BOTTOM)
+    rectangle((0, 29, 0, height - 1), STRIP_BLUE)
+    rectangle((width - 1, 29, width - 1, height - 1), STRIP_BLUE)
+    rectangle((0, height - 1, width - 1, height - 1), STRIP_BLUE)
+    rectangle((998, 29, 998, height - 2), SHADE_OUTER)
+    rectangle((997, 29, 997, height - 2), SHADE_INNER)
+    draw_product_name(page, scale)
+    logo_ink = draw_logo(page, scale)
+    draw_maker_name(page, logo_ink, scale)
+    check_main_background(page, scale)
     return page
 
 
-def check_main_background(page):
-    name = "main_background"
+def check_main_background(page, scale=1):
+    name = "main_background" if scale == 1 else f"main_background@{scale}x"
+
+    def check_uniform(image, box, colour, picture):
+        check_uniform_box(image, scaled_box(box, scale), colour, picture)
+
     # The strip right of the product name holds nothing but its own blue.
     check_uniform(page, (PRODUCT_NAME_BOX[2] + 1, 0, 999, 27), STRIP_BLUE, name)
     check_uniform(page, (0, 0, 999, 4), STRIP_BLUE, name)
@@ -217,8 +243,9 @@ def check_main_background(page):
     check_uniform(page, (1, LOGO_BOX[3] + 1, 996, 598), WHITE, name)
     check_uniform(page, (1, 29, LOGO_BOX[0] - 1, 598), WHITE, name)
     check_uniform(page, (LOGO_BOX[2] + 1, 29, 996, 598), WHITE, name)
+    logo = scaled_box(LOGO_BOX, scale)
     for colour in [GOOGLE_BLUE, GOOGLE_RED, GOOGLE_YELLOW, GOOGLE_GREEN, MAKER_BLUE]:
-        found = page.crop((LOGO_BOX[0], LOGO_BOX[1], LOGO_BOX[2] + 1, LOGO_BOX[3] + 1))
+        found = page.crop((logo[0], logo[1], logo[2] + 1, logo[3] + 1))
         check(colour in {c for _, c in found.getcolors(maxcolors=1 << 16)},
               f"{name}: {colour} missing from the logo")
 
@@ -226,7 +253,7 @@ def check_main_background(page):
 # --- Image buttons ---------------------------------------------------------
 
 
-def motif_mask(size, motif):
+def motif_mask(size, motif, scale=1):
     def draw(paint, s):
         if motif in ("arrow_left", "arrow_right"):
             # Head from x 5 to 15, shaft on to x 24, around the middle row 13.5.
@@ -253,44 +280,51 @@ def motif_mask(size, motif):
         else:
             raise ValueError(motif)
 
-    return supersampled_mask(size, draw)
+    return supersampled_mask(size, draw, scale)
 
 
-def draw_title_button(size, motif, colour):
-    picture = Image.new("RGB", size, STRIP_BLUE)
-    picture.paste(colour, mask=motif_mask(size, motif))
+def draw_title_button(size, motif, colour, scale=1):
+    picture = Image.new("RGB", (size[0] * scale, size[1] * scale), STRIP_BLUE)
+    picture.paste(colour, mask=motif_mask(size, motif, scale))
     return picture
 
 
-def draw_search_button(field):
-    picture = Image.new("RGB", SEARCH_SIZE, field)
-    font = ImageFont.truetype(CJK_BOLD, 15, index=CJK_SIMPLIFIED_INDEX)
-    mask = Image.new("L", SEARCH_SIZE, 0)
-    centre = (SEARCH_SIZE[0] / 2, SEARCH_SIZE[1] / 2)
+def draw_search_button(field, scale=1):
+    size = (SEARCH_SIZE[0] * scale, SEARCH_SIZE[1] * scale)
+    picture = Image.new("RGB", size, field)
+    font = ImageFont.truetype(CJK_BOLD, 15 * scale, index=CJK_SIMPLIFIED_INDEX)
+    mask = Image.new("L", size, 0)
+    centre = (size[0] / 2, size[1] / 2)
     ImageDraw.Draw(mask).text(centre, "搜索", font=font, fill=255, anchor="mm")
-    check_inside(mask.getbbox(), (4, 4, SEARCH_SIZE[0] - 5, SEARCH_SIZE[1] - 5), "search text")
+    check_inside(mask.getbbox(), scaled_box((4, 4, SEARCH_SIZE[0] - 5, SEARCH_SIZE[1] - 5), scale),
+                 "search text")
     picture.paste(WHITE, mask=mask)
     return picture
 
 
-def draw_buttons():
+def draw_buttons(scale=1):
+    suffix = "" if scale == 1 else f"@{scale}x"
     pictures = {}
     for button, size, motif, colours in TITLE_BUTTONS:
         for state, colour in zip(STATES, colours):
-            name = f"{button}_{state}"
-            picture = draw_title_button(size, motif, colour)
-            for xy in MOTIF_PROBES[motif]:
-                check_pixel(picture, xy, colour, name)
-            for corner in [(0, 0), (size[0] - 1, 0), (0, size[1] - 1), (size[0] - 1, size[1] - 1)]:
+            name = f"{button}_{state}{suffix}"
+            picture = draw_title_button(size, motif, colour, scale)
+            for x, y in MOTIF_PROBES[motif]:
+                # Every pixel of a fully covered 1x pixel.
+                for dx in range(scale):
+                    for dy in range(scale):
+                        check_pixel(picture, (x * scale + dx, y * scale + dy), colour, name)
+            w, h = picture.size
+            for corner in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)]:
                 check_pixel(picture, corner, STRIP_BLUE, name)
             pictures[name] = picture
     for state, field in zip(STATES, SEARCH_FIELDS):
-        name = f"search_{state}"
-        picture = draw_search_button(field)
+        name = f"search_{state}{suffix}"
+        picture = draw_search_button(field, scale)
         w, h = SEARCH_SIZE
-        check_uniform(picture, (0, 0, w - 1, 3), field, name)
-        check_uniform(picture, (0, h - 4, w - 1, h - 1), field, name)
-        middle = picture.crop((20, 8, 50, 22))
+        check_uniform(picture, scaled_box((0, 0, w - 1, 3), scale), field, name)
+        check_uniform(picture, scaled_box((0, h - 4, w - 1, h - 1), scale), field, name)
+        middle = picture.crop(scaled_box((20, 8, 49, 21), scale)[:2] + (50 * scale, 22 * scale))
         check(WHITE in {c for _, c in middle.getcolors(maxcolors=1 << 12)},
               f"{name}: no white text in the middle")
         pictures[name] = picture
@@ -409,6 +443,10 @@ def main():
     pictures["program_icon"] = draw_program_icon()
     pictures["blue_g_16"] = draw_blue_g(16)
     pictures["blue_g_32"] = draw_blue_g(32)
+    # What the windows paint, for a scale factor of 2. The icons are not
+    # among them: the desktop picks an icon by its size from the window's list.
+    pictures["main_background@2x"] = draw_main_background(2)
+    pictures.update(draw_buttons(2))
     theme_icons = {size: draw_program_icon(size) for size in THEME_ICON_SIZES}
     for name, picture in pictures.items():
         picture.save(ASSETS / f"{name}.png", optimize=True)

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/WebSession.h"
 
 namespace qinvara::forms {
@@ -18,6 +19,8 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
     AllowPageWindows(view_, silent);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
+    AllowRetries(view_);
     g_signal_connect(view_, "notify::uri", G_CALLBACK(OnAddressChanged), this);
 }
 
@@ -93,10 +96,25 @@ void BrowserView::OnAddressChanged(GObject*, GParamSpec*, gpointer self) {
                                    webkit_web_view_is_loading(WEBKIT_WEB_VIEW(view->view_)));
 }
 
-gboolean BrowserView::OnLoadFailed(GtkWidget*, int, gchar*, GError* error, gpointer self) {
-    static_cast<BrowserView*>(self)->reported_.LoadFailed(
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-    return FALSE;  // the engine shows its error page
+// The program's page goes in under the failed address, where the view was
+// sent: until it commits, the view goes on reporting that address, as for a
+// load still under way, and a watch never sees the engine's address of the
+// moment between the two loads.
+gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GError* error,
+                                   gpointer self) {
+    const bool cancelled =
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    const bool replaced = !cancelled && ReplaceErrorPage(widget, address, error);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(cancelled || replaced);
+    return replaced ? TRUE : FALSE;
+}
+
+// Handled here, the engine reports no load-failed for it.
+gboolean BrowserView::OnCertificateRefused(GtkWidget* widget, gchar* address, GTlsCertificate*,
+                                           GTlsCertificateFlags, gpointer self) {
+    const bool replaced = RefuseCertificate(widget, address);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(replaced);
+    return replaced ? TRUE : FALSE;
 }
 
 }  // namespace qinvara::forms

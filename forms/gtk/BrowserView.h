@@ -46,6 +46,8 @@ class BrowserView {
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
     static gboolean OnLoadFailed(GtkWidget* view, int event, gchar* uri, GError* error,
                                  gpointer self);
+    static gboolean OnCertificateRefused(GtkWidget* view, gchar* uri, GTlsCertificate* certificate,
+                                         GTlsCertificateFlags errors, gpointer self);
 
     PageKeys keys_;
     GtkWidget* view_;  // owned by the control that holds this view

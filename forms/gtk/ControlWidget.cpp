@@ -274,16 +274,17 @@ gboolean ControlWidget::OnButtonPointer(GtkWidget* widget, GdkEvent* event, gpoi
     return TRUE;  // presses on a button never reach the window's body
 }
 
-gboolean ControlWidget::OnDrawImageButton(GtkWidget*, cairo_t* cr, gpointer self) {
+gboolean ControlWidget::OnDrawImageButton(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* c = static_cast<ControlWidget*>(self);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
-    cairo_set_source_surface(cr, c->context_.pictures.Surface(c->picture_), 0, 0);
+    cairo_set_source_surface(
+        cr, c->context_.pictures.Surface(c->picture_, gtk_widget_get_scale_factor(widget)), 0, 0);
     cairo_paint(cr);
     return TRUE;
 }
 
-gboolean ControlWidget::OnDrawPicture(GtkWidget*, cairo_t* cr, gpointer self) {
+gboolean ControlWidget::OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* c = static_cast<ControlWidget*>(self);
     GtkStyleContext* style = gtk_widget_get_style_context(c->frame_.Widget());
     GdkRGBA face;
@@ -291,7 +292,8 @@ gboolean ControlWidget::OnDrawPicture(GtkWidget*, cairo_t* cr, gpointer self) {
         gdk_cairo_set_source_rgba(cr, &face);
         cairo_paint(cr);
     }
-    cairo_set_source_surface(cr, c->context_.pictures.Surface(c->picture_), 0, 0);
+    cairo_set_source_surface(
+        cr, c->context_.pictures.Surface(c->picture_, gtk_widget_get_scale_factor(widget)), 0, 0);
     cairo_paint(cr);
     return TRUE;
 }

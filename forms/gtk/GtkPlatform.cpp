@@ -9,6 +9,7 @@
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/IdleWork.h"
+#include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
@@ -48,6 +49,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
     // The program keeps no files: not even a list of the files it saved.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+    ShapeTextAsSimplifiedChinese();
     gint interval = 400, distance = 5;
     g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &interval,
                  "gtk-double-click-distance", &distance, nullptr);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "forms/PageWindowLimit.h"
+#include "forms/gtk/FailedLoads.h"
 
 namespace qinvara::forms {
 namespace {
@@ -88,6 +89,7 @@ GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpoint
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
     if (silent != nullptr) Silence(view);
     AllowPageWindows(view, silent != nullptr);
+    ExplainFailedLoads(view);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -2,8 +2,10 @@
 
 #include <pango/pangocairo.h>
 
+#include "forms/LineFit.h"
 #include "forms/gtk/ControlArea.h"
 #include "forms/gtk/GObjectRef.h"
+#include "forms/gtk/TextLanguage.h"
 
 namespace qinvara::forms {
 namespace {
@@ -25,24 +27,64 @@ PangoFontDescription* FontFor(GtkWidget* widget, const Font& font) {
     return description;
 }
 
+// Dots per inch at a text scale of 1.
+constexpr double kPlainResolution = 96.0;
+
+LineExtents Measure(PangoLayout* layout) {
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    return {logical.width, logical.height, ink.x, ink.y, ink.width, ink.height};
+}
+
+// The label's font at the largest size, up to the designed one, at which its
+// whole line stays inside the label: large text shrinks to what the form
+// gives it instead of losing characters. It never gets smaller than the
+// designed size looks at a text scale of 1, which is what the form was
+// drawn for; a font of a fixed pixel height does not grow with the text.
+void FitFont(GtkWidget* widget, PangoLayout* layout, PangoFontDescription* font, int width,
+             int height, Align align) {
+    const int designed = pango_font_description_get_size(font);
+    const bool absolute = pango_font_description_get_size_is_absolute(font) != FALSE;
+    const double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+    const int unscaled = absolute || resolution <= kPlainResolution
+                             ? designed
+                             : static_cast<int>(designed * kPlainResolution / resolution);
+    auto measure = [&](int size) {
+        if (absolute) {
+            pango_font_description_set_absolute_size(font, size);
+        } else {
+            pango_font_description_set_size(font, size);
+        }
+        pango_layout_set_font_description(layout, font);
+        return Measure(layout);
+    };
+    measure(FittingSize(designed, unscaled, measure, width, height, align));
+}
+
 gboolean PaintLabel(GtkWidget* widget, cairo_t* cr, gpointer data) {
     const auto* paint = static_cast<const LabelPaint*>(data);
     GObjectRef<PangoLayout> layout =
         GObjectRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(widget, nullptr));
     pango_layout_set_text(layout.get(), paint->text->c_str(), -1);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);  // one line, whatever it holds
-    PangoFontDescription* font = FontFor(widget, paint->props->font);
-    pango_layout_set_font_description(layout.get(), font);
-    pango_font_description_free(font);
-    int textWidth = 0, textHeight = 0;
-    pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
+    if (HoldsChinese(paint->text->c_str())) {
+        // Chinese in Simplified Chinese glyphs whatever the locale; a label of
+        // digits alone keeps the locale's font, as the forms were drawn.
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_language_new(ChineseLanguage()));
+        pango_layout_set_attributes(layout.get(), attributes);
+        pango_attr_list_unref(attributes);
+    }
     int width = gtk_widget_get_allocated_width(widget);
     int height = gtk_widget_get_allocated_height(widget);
-    int x = paint->props->align == Align::Centre ? (width - textWidth) / 2 : 0;
+    PangoFontDescription* font = FontFor(widget, paint->props->font);
+    FitFont(widget, layout.get(), font, width, height, paint->props->align);
+    pango_font_description_free(font);
+    // Whole pixels, as the text is laid out.
+    const LineOrigin at = PlaceLine(Measure(layout.get()), width, height, paint->props->align);
     const Rgb& c = paint->props->colour;
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-    int y = (height - textHeight) / 2;  // whole pixels, as the text is laid out
-    cairo_move_to(cr, x, y);
+    cairo_move_to(cr, at.x, at.y);
     pango_cairo_show_layout(cr, layout.get());
     return TRUE;
 }

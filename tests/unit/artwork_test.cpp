@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/ArtworkImage.h"
@@ -132,6 +134,58 @@ TEST_P(ArtworkSizeTest, DecodesToItsSize) {
     EXPECT_EQ(result.image->width, c.width);
     EXPECT_EQ(result.image->height, c.height);
     EXPECT_EQ(result.image->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+}
+
+// The pictures the windows paint are drawn once more at twice the size, for
+// a scale factor of 2: the same picture, four pixels for each. The icons are
+// not (the desktop picks them from a window's list by size).
+TEST_P(ArtworkSizeTest, PaintedPicturesHaveTheSamePictureAtTwiceTheSize) {
+    const SizeCase& c = GetParam();
+    const bool icon = c.which == Artwork::ProgramIcon || c.which == Artwork::BlueG16 ||
+                      c.which == Artwork::BlueG32;
+    if (icon) {
+        EXPECT_TRUE(ArtworkBytes(c.which, ArtworkScale::Double).empty());
+        EXPECT_EQ(ArtworkFileName(c.which, ArtworkScale::Double), "");
+        return;
+    }
+    std::string expected_name = c.file_name;
+    expected_name.insert(expected_name.find(".png"), "@2x");
+    EXPECT_EQ(ArtworkFileName(c.which, ArtworkScale::Double), expected_name);
+
+    const PngDecodeResult result = DecodeArtwork(c.which, ArtworkScale::Double);
+    ASSERT_TRUE(result) << result.error;
+    const DecodedImage& twice = *result.image;
+    ASSERT_EQ(twice.width, 2 * c.width);
+    ASSERT_EQ(twice.height, 2 * c.height);
+
+    // Each 2 x 2 block, averaged, is close to the pixel it stands for: edges
+    // and text are drawn anew at the larger size and differ a little; another
+    // state's picture (another colour) would differ a lot.
+    const DecodedImage& once = Decoded(c.which);
+    long total = 0;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const Rgba p = PixelAt(once, x, y);
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgba q = PixelAt(twice, 2 * x + dx, 2 * y + dy);
+                    r += q.r;
+                    g += q.g;
+                    b += q.b;
+                }
+            }
+            total += std::abs(r / 4 - p.r) + std::abs(g / 4 - p.g) + std::abs(b / 4 - p.b);
+        }
+    }
+    const double mean = static_cast<double>(total) / (3.0 * c.width * c.height);
+    EXPECT_LT(mean, 10.0) << "mean difference per channel";
+    // The corners, plain colour in every picture, are exactly the same.
+    for (auto [x, y] :
+         {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}}) {
+        EXPECT_EQ(PixelAt(twice, 2 * x, 2 * y), PixelAt(once, x, y)) << x << "," << y;
+        EXPECT_EQ(PixelAt(twice, 2 * x + 1, 2 * y + 1), PixelAt(once, x, y)) << x << "," << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, ArtworkSizeTest, ::testing::ValuesIn(kSizeCases),

@@ -1,0 +1,135 @@
+#include "forms/gtk/FailedLoads.h"
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+
+#include "forms/FailedLoadPage.h"
+
+namespace qinvara::forms {
+namespace {
+
+// Whether the view's network requests for `address` go through a proxy, as
+// the engine's own look-up (GIO's default resolver) would decide.
+bool GoesThroughProxy(const gchar* address) {
+    gchar** proxies =
+        g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address, nullptr, nullptr);
+    bool proxied =
+        proxies != nullptr && proxies[0] != nullptr && g_strcmp0(proxies[0], "direct://") != 0;
+    g_strfreev(proxies);
+    return proxied;
+}
+
+// The engine's error in the page's terms; none for a load that was stopped
+// rather than failed (cancelled, a download, a policy decision), which keeps
+// the engine's own handling.
+std::optional<LoadFailure> FailureOf(const gchar* address, const GError* error) {
+    if (error->domain == G_RESOLVER_ERROR ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
+        // Behind a proxy the proxy looks the site up: a name we could not
+        // find is the proxy's own.
+        return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Name;
+    }
+    if (error->domain == G_TLS_ERROR) {
+        return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? LoadFailure::Certificate
+                                                          : LoadFailure::SecureConnection;
+    }
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_PROXY_FAILED:
+            case G_IO_ERROR_PROXY_AUTH_FAILED:
+            case G_IO_ERROR_PROXY_NEED_AUTH:
+            case G_IO_ERROR_PROXY_NOT_ALLOWED:
+                return LoadFailure::Proxy;
+            case G_IO_ERROR_TIMED_OUT:
+                return LoadFailure::Timeout;
+            case G_IO_ERROR_NOT_SUPPORTED:
+                return LoadFailure::SecureConnection;  // no TLS support in the engine
+            case G_IO_ERROR_CANCELLED:
+                return std::nullopt;
+            case G_IO_ERROR_CONNECTION_REFUSED:
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                // The first connection goes to the proxy when there is one.
+                return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Connection;
+            default:
+                return LoadFailure::Connection;
+        }
+    }
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED) ||
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
+        return LoadFailure::Connection;
+    }
+    return std::nullopt;
+}
+
+void ShowFailedLoadPage(GtkWidget* view, const gchar* address, LoadFailure failure) {
+    // Under the failed address, so that the engine keeps its history as if
+    // that page had loaded: Back leads where the user was, and a reload
+    // tries the address again.
+    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(view),
+                                        FailedLoadPage(failure, address).c_str(), address, nullptr);
+}
+
+// The try-again link of the program's page loads the failed address, under
+// which the page stands, once more.
+gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
+                         WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (target == nullptr || kRetryAddress != target) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    const gchar* failed = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+    if (failed != nullptr && GetsFailedLoadPage(failed)) {
+        // The same address as the view's: the engine loads it in place, with
+        // no new step in the history.
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), failed);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// True when the program's page stands in for the engine's.
+bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
+    if (address == nullptr || !GetsFailedLoadPage(address)) return false;
+    std::optional<LoadFailure> failure = FailureOf(address, error);
+    if (!failure) return false;
+    ShowFailedLoadPage(view, address, *failure);
+    return true;
+}
+
+// A certificate the engine does not trust is never accepted anyway.
+bool RefuseCertificate(GtkWidget* view, const gchar* address) {
+    if (address == nullptr || !GetsFailedLoadPage(address)) return false;
+    ShowFailedLoadPage(view, address, LoadFailure::Certificate);
+    return true;
+}
+
+namespace {
+
+gboolean ReplaceWindowErrorPage(GtkWidget* view, int, gchar* address, GError* error, gpointer) {
+    return ReplaceErrorPage(view, address, error) ? TRUE : FALSE;
+}
+
+gboolean RefuseWindowCertificate(GtkWidget* view, gchar* address, GTlsCertificate*,
+                                 GTlsCertificateFlags, gpointer) {
+    return RefuseCertificate(view, address) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void AllowRetries(GtkWidget* view) {
+    g_signal_connect(view, "decide-policy", G_CALLBACK(RetryFailedLoad), nullptr);
+}
+
+void ExplainFailedLoads(GtkWidget* view) {
+    g_signal_connect(view, "load-failed", G_CALLBACK(ReplaceWindowErrorPage), nullptr);
+    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(RefuseWindowCertificate),
+                     nullptr);
+    AllowRetries(view);
+}
+
+}  // namespace qinvara::forms
