@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/unit/address_sanitizer.h"
 #include "update/BytesToText.h"
 
 namespace qinvara {
@@ -57,18 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(BytesToText, NothingFetchedIsTheEmptyText) { EXPECT_TRUE(BytesToText(Bytes()) == Text("")); }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The process's address space now, in bytes.
 rlim_t AddressSpaceInUse() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/address_sanitizer.h"
 #include "tests/unit/isolated_fetch.h"
 #include "tests/unit/local_http_server.h"
 #include "update/HttpFetch.h"
@@ -546,18 +547,6 @@ TEST(HttpFetch, PassedDeadlineMakesNoConnection) {
 }
 
 // --- Running out of memory ---------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 TEST(HttpFetch, OutOfMemoryEndsWithTheBytesSoFar) {
     if (kAddressSanitizer)
