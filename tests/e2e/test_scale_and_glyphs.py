@@ -111,7 +111,7 @@ def label_shots(program):
     # Painted: the strip's blue around the label.
     wait_for(lambda: program.window.pixel(ABOUT_LABEL[0] - 1, ABOUT_LABEL[1]) == STRIP_BLUE, 30,
              "the title strip to be painted")
-    shots = {"关于": (settled_crops(program, {"关于": ABOUT_LABEL})["关于"], STRIP_BLUE)}
+    shots = {"关于": (settled_crops(program.window, {"关于": ABOUT_LABEL})["关于"], STRIP_BLUE)}
     program.window.click(ABOUT_LABEL[0] + ABOUT_LABEL[2] // 2, ABOUT_LABEL[1] + ABOUT_LABEL[3] // 2)
     about = program.wait_for_window(ABOUT_TITLE)
     wait_for(about.is_active, 30, "the About window to be active")
@@ -162,7 +162,7 @@ def settled_crops(window, boxes):
 def chinese_text_shots(program):
     """What shows the program's Chinese texts: the title strip and the About window."""
     wait_for(program.window.is_active, 30, "the main window to be active")
-    shots = settled_crops(program, {"title strip": (0, 0, 1000, 28)})
+    shots = settled_crops(program.window, {"title strip": (0, 0, 1000, 28)})
     program.window.click(ABOUT_LABEL[0] + ABOUT_LABEL[2] // 2, ABOUT_LABEL[1] + ABOUT_LABEL[3] // 2)
     about = program.wait_for_window(ABOUT_TITLE)
     wait_for(about.is_active, 30, "the About window to be active")
