@@ -2,37 +2,36 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "forms/FailedLoadPage.h"
 
 namespace qinvara::forms {
 namespace {
 
-// Whether the view's network requests for `address` go through a proxy, as
-// the engine's own look-up (GIO's default resolver) would decide.
-bool GoesThroughProxy(const gchar* address) {
-    gchar** proxies =
-        g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address, nullptr, nullptr);
-    bool proxied =
-        proxies != nullptr && proxies[0] != nullptr && g_strcmp0(proxies[0], "direct://") != 0;
-    g_strfreev(proxies);
-    return proxied;
-}
+// What failed, in the page's terms. Some failures are the proxy's when the
+// request went through one: `direct` says what failed without one.
+struct Failure {
+    LoadFailure direct;
+    bool proxyMayBeTheCause = false;
+};
 
 // The engine's error in the page's terms; none for a load that was stopped
 // rather than failed (cancelled, a download, a policy decision), which keeps
 // the engine's own handling.
-std::optional<LoadFailure> FailureOf(const gchar* address, const GError* error) {
+std::optional<Failure> FailureOf(const GError* error) {
     if (error->domain == G_RESOLVER_ERROR ||
         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
         // Behind a proxy the proxy looks the site up: a name we could not
         // find is the proxy's own.
-        return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Name;
+        return Failure{LoadFailure::Name, true};
     }
     if (error->domain == G_TLS_ERROR) {
-        return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? LoadFailure::Certificate
-                                                          : LoadFailure::SecureConnection;
+        return Failure{error->code == G_TLS_ERROR_BAD_CERTIFICATE ? LoadFailure::Certificate
+                                                                  : LoadFailure::SecureConnection};
     }
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
@@ -40,25 +39,25 @@ std::optional<LoadFailure> FailureOf(const gchar* address, const GError* error) 
             case G_IO_ERROR_PROXY_AUTH_FAILED:
             case G_IO_ERROR_PROXY_NEED_AUTH:
             case G_IO_ERROR_PROXY_NOT_ALLOWED:
-                return LoadFailure::Proxy;
+                return Failure{LoadFailure::Proxy};
             case G_IO_ERROR_TIMED_OUT:
-                return LoadFailure::Timeout;
+                return Failure{LoadFailure::Timeout};
             case G_IO_ERROR_NOT_SUPPORTED:
-                return LoadFailure::SecureConnection;  // no TLS support in the engine
+                return Failure{LoadFailure::SecureConnection};  // no TLS support in the engine
             case G_IO_ERROR_CANCELLED:
                 return std::nullopt;
             case G_IO_ERROR_CONNECTION_REFUSED:
             case G_IO_ERROR_NETWORK_UNREACHABLE:
             case G_IO_ERROR_HOST_UNREACHABLE:
                 // The first connection goes to the proxy when there is one.
-                return GoesThroughProxy(address) ? LoadFailure::Proxy : LoadFailure::Connection;
+                return Failure{LoadFailure::Connection, true};
             default:
-                return LoadFailure::Connection;
+                return Failure{LoadFailure::Connection};
         }
     }
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED) ||
         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
-        return LoadFailure::Connection;
+        return Failure{LoadFailure::Connection};
     }
     return std::nullopt;
 }
@@ -90,14 +89,57 @@ gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
+// The proxy's part in a failure is known only after GIO's resolver has
+// answered, as the engine's own look-up would. The answer comes
+// asynchronously: a PAC server that never answers must not hang the window,
+// so the page then simply never replaces the engine's blank.
+class PendingPage {
+  public:
+    PendingPage(GtkWidget* view, std::string address, LoadFailure direct)
+        : view_(view), address_(std::move(address)), direct_(direct) {
+        // A view closed meanwhile is forgotten, not kept alive.
+        g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    }
+    ~PendingPage() {
+        if (view_ != nullptr)
+            g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    }
+    PendingPage(const PendingPage&) = delete;
+    PendingPage& operator=(const PendingPage&) = delete;
+
+    void Show(bool proxied) const {
+        if (view_ != nullptr)
+            ShowFailedLoadPage(view_, address_.c_str(), proxied ? LoadFailure::Proxy : direct_);
+    }
+
+  private:
+    GtkWidget* view_;
+    std::string address_;
+    LoadFailure direct_;
+};
+
+void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingPage> page(static_cast<PendingPage*>(data));
+    gchar** proxies = g_proxy_resolver_lookup_finish(G_PROXY_RESOLVER(resolver), result, nullptr);
+    const bool proxied =
+        proxies != nullptr && proxies[0] != nullptr && g_strcmp0(proxies[0], "direct://") != 0;
+    g_strfreev(proxies);
+    page->Show(proxied);
+}
+
 }  // namespace
 
-// True when the program's page stands in for the engine's.
 bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
     if (address == nullptr || !GetsFailedLoadPage(address)) return false;
-    std::optional<LoadFailure> failure = FailureOf(address, error);
+    std::optional<Failure> failure = FailureOf(error);
     if (!failure) return false;
-    ShowFailedLoadPage(view, address, *failure);
+    if (!failure->proxyMayBeTheCause) {
+        ShowFailedLoadPage(view, address, failure->direct);
+        return true;
+    }
+    auto page = std::make_unique<PendingPage>(view, address, failure->direct);
+    g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address, nullptr,
+                                  ShowOnceTheProxyIsKnown, page.release());
     return true;
 }
 
