@@ -133,4 +133,8 @@ const forms::Form& MainWindowForm() {
     return form;
 }
 
+void PrepareMainWindow() {
+    if constexpr (QINVARA_UPDATE_CHECK) PrepareUpdateCheck();
+}
+
 }  // namespace qinvara

@@ -8,4 +8,8 @@ namespace qinvara {
 
 const forms::Form& MainWindowForm();
 
+// Starts, in the background, the work that MainWindow's creation would
+// otherwise wait for. Called first thing at start, before the toolkit.
+void PrepareMainWindow();
+
 }  // namespace qinvara

@@ -32,6 +32,7 @@ int RunProgram() {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
+    PrepareMainWindow();
     EnterProgramFolder();
     std::string error;
     std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(error);

@@ -4,6 +4,7 @@
 
 #include "update/BytesToText.h"
 #include "update/HttpFetch.h"
+#include "update/SystemProxy.h"
 #include "update/UpdateAddresses.h"
 #include "update/UpdateDeadline.h"
 #include "update/UpdateLimits.h"
@@ -28,6 +29,8 @@ class RunningCheck {
 FetchClock::time_point UpdateCheckDeadline() {
     return runningCheckDeadline ? *runningCheckDeadline : FetchClock::now() + kUpdateCheckTime;
 }
+
+void PrepareUpdateCheck() { WarmSystemProxy(); }
 
 void RunUpdateCheck(forms::FormLayer& layer) {
     const RunningCheck check;

@@ -6,6 +6,10 @@
 
 namespace qinvara {
 
+// Starts, on a thread of its own, what the check would otherwise wait for
+// before its first request. Call it as early in the start as possible.
+void PrepareUpdateCheck();
+
 // Asks the update server for its switch and, when it reads exactly "1",
 // shows the reminder modally.
 void RunUpdateCheck(forms::FormLayer& layer);
