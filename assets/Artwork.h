@@ -37,6 +37,28 @@ enum class Artwork {
 
 inline constexpr std::size_t ArtworkCount = static_cast<std::size_t>(Artwork::BlueG32) + 1;
 
+// A button's hover and pressed pictures: shown only once the pointer is over
+// the button, so they need not be ready before that.
+constexpr bool ShownOnlyUnderPointer(Artwork which) {
+    switch (which) {
+        case Artwork::BackHover:
+        case Artwork::BackPressed:
+        case Artwork::ForwardHover:
+        case Artwork::ForwardPressed:
+        case Artwork::HomeHover:
+        case Artwork::HomePressed:
+        case Artwork::MinimizeHover:
+        case Artwork::MinimizePressed:
+        case Artwork::CloseHover:
+        case Artwork::ClosePressed:
+        case Artwork::SearchHover:
+        case Artwork::SearchPressed:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The pictures the windows paint are also drawn at twice the size, for
 // screens with a scale factor of 2 (name@2x.png).
 enum class ArtworkScale { Single, Double };

@@ -114,19 +114,19 @@ bool ReadImageGuarded(png_structp png, png_bytepp rows) {
     return true;
 }
 
-PngDecodeResult Failure(std::string_view what, std::string_view reason,
-                        std::string_view detail = {}) {
-    PngDecodeResult result;
-    result.error.append(what).append(": ").append(reason);
+std::string Failure(std::string_view what, std::string_view reason, std::string_view detail = {}) {
+    std::string error;
+    error.append(what).append(": ").append(reason);
     if (!detail.empty()) {
-        result.error.append(" (").append(detail).append(")");
+        error.append(" (").append(detail).append(")");
     }
-    return result;
+    return error;
 }
 
 }  // namespace
 
-PngDecodeResult DecodePng(std::span<const unsigned char> png, std::string_view what) {
+std::string DecodePngInto(std::span<const unsigned char> png, std::string_view what,
+                          const PngRowsFor& rowsFor) {
     if (png.empty()) {
         return Failure(what, "no data");
     }
@@ -155,17 +155,37 @@ PngDecodeResult DecodePng(std::span<const unsigned char> png, std::string_view w
         return Failure(what, "the pixels could not be converted to 8-bit RGBA");
     }
 
-    DecodedImage image;
-    image.width = static_cast<int>(layout.width);
-    image.height = static_cast<int>(layout.height);
-    image.rgba.resize(layout.row_bytes * layout.height);
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* first =
+        rowsFor(static_cast<int>(layout.width), static_cast<int>(layout.height), stride);
+    if (first == nullptr) {
+        return Failure(what, "no memory for the picture");
+    }
+    if (stride < static_cast<std::ptrdiff_t>(layout.row_bytes)) {
+        return Failure(what, "the rows given are too short");
+    }
     std::vector<png_bytep> rows(layout.height);
     for (png_uint_32 y = 0; y < layout.height; ++y) {
-        rows[y] = image.rgba.data() + y * layout.row_bytes;
+        rows[y] = first + static_cast<std::ptrdiff_t>(y) * stride;
     }
     if (!ReadImageGuarded(handles.png(), rows.data())) {
         return Failure(what, state.error, state.warning);
     }
+    return {};
+}
+
+PngDecodeResult DecodePng(std::span<const unsigned char> png, std::string_view what) {
+    DecodedImage image;
+    std::string error =
+        DecodePngInto(png, what, [&](int width, int height, std::ptrdiff_t& stride) {
+            image.width = width;
+            image.height = height;
+            stride =
+                static_cast<std::ptrdiff_t>(width) * static_cast<std::ptrdiff_t>(kRgbaChannels);
+            image.rgba.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+            return image.rgba.data();
+        });
+    if (!error.empty()) return PngDecodeResult{std::nullopt, std::move(error)};
     return PngDecodeResult{std::move(image), {}};
 }
 

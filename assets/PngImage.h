@@ -1,7 +1,9 @@
 // Decoding a PNG file held in memory into 8-bit RGBA pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,5 +39,17 @@ inline constexpr int MaxPngSide = 4096;
 // CRC, a broken compressed stream) gives an error; `what` names the picture
 // in its message.
 PngDecodeResult DecodePng(std::span<const unsigned char> png, std::string_view what);
+
+// Where DecodePngInto writes: for an image of `width` by `height` pixels,
+// the first byte of its top row, and in `stride` the bytes from one row's
+// start to the next (at least width * 4); null when there is no room.
+using PngRowsFor = std::function<std::uint8_t*(int width, int height, std::ptrdiff_t& stride)>;
+
+// As DecodePng, but into memory the caller owns (a cairo surface's, say),
+// so that the pixels are written once. Returns the error, empty when the
+// image was decoded. The rows hold RGBA as above; bytes past width * 4 in a
+// row are left as they were.
+std::string DecodePngInto(std::span<const unsigned char> png, std::string_view what,
+                          const PngRowsFor& rowsFor);
 
 }  // namespace qinvara

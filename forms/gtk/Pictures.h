@@ -1,7 +1,10 @@
-// Every picture of the program, decoded once at start and kept for the run
-// as cairo surfaces (for painting) and pixbufs (for window icons). The
-// pictures drawn at twice the size are decoded the first time a window with
-// a scale factor of 2 paints, so that a normal screen never pays for them.
+// Every picture of the program, decoded on first use and kept for the run:
+// as cairo surfaces for painting, and as pixbufs for the window icons.
+// Pictures that a window shows as it opens are decoded at start, so that a
+// damaged one stops the start with a message naming it; a button's hover and
+// pressed pictures wait for the pointer, and the pictures drawn at twice the
+// size for the first window with a scale factor of 2, so that a start never
+// pays for them.
 #pragma once
 
 #include <cairo.h>
@@ -18,28 +21,35 @@ namespace qinvara::forms {
 
 class Pictures {
   public:
-    // Decodes all artwork; on failure `error` says which picture and why.
+    // Decodes the pictures shown as a window opens; on failure `error` says
+    // which picture and why.
     bool Load(std::string& error);
     // The picture to paint on a widget whose scale factor is `scale`: on a
     // scale of 2 or more, the one drawn at twice the size (a surface whose
     // device scale is 2, so that it paints at the same size in the widget's
-    // units, pixel for pixel) wherever there is one.
+    // units, pixel for pixel) wherever there is one. A picture that cannot
+    // be decoded paints as nothing, and the reason goes to standard error.
     cairo_surface_t* Surface(Artwork which, int scale = 1);
-    GdkPixbuf* Pixbuf(Artwork which) const {
-        return pixbufs_[static_cast<std::size_t>(which)].get();
-    }
+    // The picture as a window icon; null when it cannot be decoded.
+    GdkPixbuf* Pixbuf(Artwork which);
 
   private:
     struct DestroySurface {
         void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     };
     using SurfacePtr = std::unique_ptr<cairo_surface_t, DestroySurface>;
-    void LoadDoubles();
+    // A decoded picture, or why it could not be had.
+    struct Decoded {
+        SurfacePtr surface;
+        std::string error;
+        bool tried = false;
+    };
+    Decoded& Decode(Artwork which, ArtworkScale scale);
 
-    std::array<SurfacePtr, ArtworkCount> surfaces_;
-    std::array<SurfacePtr, ArtworkCount> doubles_;
-    bool doublesLoaded_ = false;
+    std::array<Decoded, ArtworkCount> singles_;
+    std::array<Decoded, ArtworkCount> doubles_;
     std::array<GObjectRef<GdkPixbuf>, ArtworkCount> pixbufs_;
+    SurfacePtr nothing_;  // painted for a picture that cannot be decoded
 };
 
 }  // namespace qinvara::forms

@@ -37,8 +37,11 @@ WindowFrame::WindowFrame(GtkContext& context, NativeWindow id, const WindowSpec&
     if (design_.icon == WindowIcon::ProgramIcon) {
         gtk_window_set_icon(window, context_.pictures.Pixbuf(Artwork::ProgramIcon));
     } else if (design_.icon == WindowIcon::BlueG) {
-        GList* icons = g_list_append(nullptr, context_.pictures.Pixbuf(Artwork::BlueG16));
-        icons = g_list_append(icons, context_.pictures.Pixbuf(Artwork::BlueG32));
+        GList* icons = nullptr;
+        for (Artwork size : {Artwork::BlueG16, Artwork::BlueG32}) {
+            if (GdkPixbuf* icon = context_.pictures.Pixbuf(size))
+                icons = g_list_append(icons, icon);
+        }
         gtk_window_set_icon_list(window, icons);
         g_list_free(icons);
     }

@@ -345,5 +345,63 @@ TEST(PngDecodeTest, BytesAfterTheEndChunkAreIgnored) {
     EXPECT_EQ(PixelsOf(*result.image).back(), (Rgba{10, 11, 12, 255}));
 }
 
+// --- Decoding into the caller's memory -------------------------------------
+
+// Rows longer than the pixels (a cairo surface's or a pixbuf's padding): each
+// row lands at its stride and the padding keeps its bytes.
+TEST(PngDecodeIntoTest, WritesEachRowAtItsStrideAndLeavesThePadding) {
+    constexpr std::ptrdiff_t kStride = 2 * 4 + 3;
+    std::vector<std::uint8_t> memory(2 * kStride, 0xEE);
+    int askedWidth = 0, askedHeight = 0;
+
+    const std::string error = DecodePngInto(SmallRgbPng(), "test.png",
+                                            [&](int width, int height, std::ptrdiff_t& stride) {
+                                                askedWidth = width;
+                                                askedHeight = height;
+                                                stride = kStride;
+                                                return memory.data();
+                                            });
+
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(askedWidth, 2);
+    EXPECT_EQ(askedHeight, 2);
+    const std::vector<std::uint8_t> expected = {1, 2, 3, 255, 4,  5,  6,  255, 0xEE, 0xEE, 0xEE,
+                                                7, 8, 9, 255, 10, 11, 12, 255, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(memory, expected);
+}
+
+TEST(PngDecodeIntoTest, MemoryThatCannotBeHadIsAnErrorNamingThePicture) {
+    struct Case {
+        const char* name;
+        std::ptrdiff_t stride;
+        bool memory;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"none given", 8, false, "test.png: no memory for the picture"},
+          Case{"rows too short", 7, true, "test.png: the rows given are too short"}}) {
+        std::vector<std::uint8_t> memory(64, 0xEE);
+        const std::string error =
+            DecodePngInto(SmallRgbPng(), "test.png", [&](int, int, std::ptrdiff_t& stride) {
+                stride = c.stride;
+                return c.memory ? memory.data() : nullptr;
+            });
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(memory, std::vector<std::uint8_t>(64, 0xEE)) << c.name;
+    }
+}
+
+// A file damaged in its header is refused before any memory is asked for.
+TEST(PngDecodeIntoTest, DamagedHeaderAsksForNoMemory) {
+    bool asked = false;
+    const std::string error =
+        DecodePngInto(WithHeader({0, 1, 8, kGrey}), "test.png", [&](int, int, std::ptrdiff_t&) {
+            asked = true;
+            return static_cast<std::uint8_t*>(nullptr);
+        });
+    EXPECT_NE(error.find("width is zero"), std::string::npos) << error;
+    EXPECT_FALSE(asked);
+}
+
 }  // namespace
 }  // namespace qinvara
