@@ -210,8 +210,11 @@ def idle_after_paint(root, painted_at, early, steady):
 
 
 def settled_pss_mib(pid, least_wait=3.0):
-    total, _, _, steady = process_tree.settled_memory_kib(pid, least_wait=least_wait)
-    return total / 1024, steady
+    """(PSS, private, steady) of the settled tree, in MiB. The private
+    figure is the tree's alone: unlike PSS it does not fall when another
+    process on the machine maps the same libraries at the time."""
+    total, private, _, steady = process_tree.settled_memory_kib(pid, least_wait=least_wait)
+    return total / 1024, private / 1024, steady
 
 
 # ---- one start of each program -------------------------------------------------------------------
@@ -222,11 +225,12 @@ def run_qinvara(run, figures, warm_searches, early, steady):
     page_before = run.servers.count(update_server.COUNTER_PAGE)
     program, client, seconds = run.launch("qinvara")
     try:
-        pss_start, settled = settled_pss_mib(program.pid)
+        pss_start, private_start, settled = settled_pss_mib(program.pid)
         if run.servers.count(update_server.COUNTER_PAGE) == page_before:
             raise RuntimeError("qinvara did not load the counter page")
         window = run.window(client)
-        line = (f"mapped {seconds * 1000:6.0f} ms, PSS {pss_start:5.1f} MiB"
+        line = (f"mapped {seconds * 1000:6.0f} ms, PSS {pss_start:5.1f} MiB "
+                f"(private {private_start:5.1f})"
                 f"{'' if settled else ' (still moving)'}")
         run.wait_active(client)
         request, paint = search(run, window, "first", run.options.key_interval, clear=False)
@@ -234,7 +238,7 @@ def run_qinvara(run, figures, warm_searches, early, steady):
         if early or steady:
             run.input.move_pointer(*run.point_in(client, READING_POINT))
             idle = idle_after_paint(program.pid, run.last_paint, early, steady)
-            pss_search, _ = settled_pss_mib(program.pid, least_wait=0.0)
+            pss_search, _, _ = settled_pss_mib(program.pid, least_wait=0.0)
             line += (f"; idle {idle['idle_early']:.2f}% then {idle['idle_steady']:.2f}% "
                      f"(own {idle['idle_steady_own']:.2f}%), PSS {pss_search:5.1f} MiB")
             figures.add("qinvara", pss_search=pss_search, **idle)
@@ -246,7 +250,8 @@ def run_qinvara(run, figures, warm_searches, early, steady):
             line += (f"; later searches: request "
                      f"{statistics.median(r for r, _ in warm):.0f} ms, painted "
                      f"{statistics.median(p for _, p in warm):.0f} ms (medians)")
-        figures.add("qinvara", map=seconds * 1000, pss_start=pss_start, first_request=request,
+        figures.add("qinvara", map=seconds * 1000, pss_start=pss_start,
+                    private_start=private_start, first_request=request,
                     first_paint=paint)
         for r, p in warm:
             figures.add("qinvara", warm_request=r, warm_paint=p)
@@ -307,13 +312,14 @@ def run_start_only(run, figures, name):
     page_before = run.servers.count(update_server.COUNTER_PAGE)
     program, _, seconds = run.launch(name)
     try:
-        pss, settled = settled_pss_mib(program.pid)
+        pss, private, settled = settled_pss_mib(program.pid)
     finally:
         program.stop()
     if run.servers.count(update_server.COUNTER_PAGE) == page_before:
         raise RuntimeError(f"{name} did not load the counter page")
-    figures.add(name, map=seconds * 1000, pss_start=pss)
-    return f"mapped {seconds * 1000:6.0f} ms, PSS {pss:5.1f} MiB{'' if settled else ' (still moving)'}"
+    figures.add(name, map=seconds * 1000, pss_start=pss, private_start=private)
+    return (f"mapped {seconds * 1000:6.0f} ms, PSS {pss:5.1f} MiB (private {private:5.1f})"
+            f"{'' if settled else ' (still moving)'}")
 
 
 def run_on_results(run, figures, name, early, steady):
@@ -328,7 +334,7 @@ def run_on_results(run, figures, name, early, steady):
         if early or steady:
             run.input.move_pointer(*run.point_in(client, READING_POINT))
             idle = idle_after_paint(program.pid, painted, early, steady)
-            pss, _ = settled_pss_mib(program.pid, least_wait=0.0)
+            pss, _, _ = settled_pss_mib(program.pid, least_wait=0.0)
             line += (f"; idle {idle['idle_early']:.2f}% then {idle['idle_steady']:.2f}% "
                      f"(own {idle['idle_steady_own']:.2f}%), PSS {pss:5.1f} MiB")
             figures.add(name, pss_search=pss, **idle)
@@ -436,6 +442,9 @@ def report(figures, results):
     lines.append(f"| process-tree PSS after start | {spread(p, ' MiB')} | floor_webkit "
                  f"{spread(pw, ' MiB')}; surf {spread(ps, ' MiB')} | {ratio(p, pw):.2f}× floor "
                  f"| ≤ 1.1× floor_webkit | {verdict(ratio(p, pw) <= 1.1)} |")
+    p, pw = f(q, "private_start"), f("floor_webkit", "private_start")
+    lines.append(f"| … of which private to the tree | {spread(p, ' MiB')} | floor_webkit "
+                 f"{spread(pw, ' MiB')} | {ratio(p, pw):.2f}× | — | — |")
     a, b = f(q, "first_paint"), f(q, "warm_paint")
     lines.append(f"| first search: Enter → results painted | {spread(a, ' ms')} | a later "
                  f"search: {spread(b, ' ms')} | {ratio(a, b):.2f}× | ≤ 1.5× a later search | "
