@@ -41,6 +41,7 @@ namespace {
 using qinvara::forms::FormLayer;
 
 constexpr int kLoadTimeoutMs = 10000;
+constexpr int kSettleMs = 40;
 
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -108,8 +109,14 @@ struct ViewEvents {
         e->Note(webkit_web_view_is_loading(e->view) ? "address (loading)" : "address", uri);
         // A new fragment on the page shown is reached without a load.
         if (e->IsAwaited(uri) && !webkit_web_view_is_loading(e->view)) e->awaitedLoadDone = true;
-        if (e->homeAt != 0 || uri == nullptr) return;
-        if (std::find(e->homes.begin(), e->homes.end(), uri) != e->homes.end()) e->homeAt = NowUs();
+        // During a load the engine may report the page it is leaving again
+        // (the last trial's home page, say): the view reaches a page when its
+        // load commits, or here when it moves within the page it shows.
+        if (!webkit_web_view_is_loading(e->view)) e->NoteHome(uri);
+    }
+    void NoteHome(const gchar* uri) {
+        if (homeAt != 0 || uri == nullptr) return;
+        if (std::find(homes.begin(), homes.end(), uri) != homes.end()) homeAt = NowUs();
     }
     static void OnLoading(GObject*, GParamSpec*, gpointer self) {
         auto* e = static_cast<ViewEvents*>(self);
@@ -133,6 +140,11 @@ struct ViewEvents {
         static const char* const kEvents[] = {"load started", "load redirected", "load committed",
                                               "load finished"};
         e->Note(kEvents[event], webkit_web_view_get_uri(view));
+        if (event == WEBKIT_LOAD_COMMITTED) e->NoteHome(webkit_web_view_get_uri(view));
+        // The engine may end the load of the page it leaves under the new
+        // address, then start the awaited one: that one is awaited again.
+        if (event == WEBKIT_LOAD_STARTED && e->IsAwaited(webkit_web_view_get_uri(view)))
+            e->awaitedLoadDone = false;
         if (event == WEBKIT_LOAD_FINISHED && e->IsAwaited(webkit_web_view_get_uri(view)))
             e->awaitedLoadDone = true;
     }
@@ -209,10 +221,16 @@ class Driver {
             events.Attach(FindResultView(events.awaitedLoad));
             if (events.view == nullptr) return false;
         }
-        if (WaitUntil([&] { return events.awaitedLoadDone; }, kLoadTimeoutMs)) return true;
+        const auto loaded = [&] { return events.awaitedLoadDone; };
+        // Done only if no load of the awaited address starts again soon after.
+        if (WaitUntil(loaded, kLoadTimeoutMs)) {
+            RunFor(kSettleMs);
+            if (WaitUntil(loaded, kLoadTimeoutMs)) return true;
+        }
         const gchar* uri = webkit_web_view_get_uri(events.view);
         std::fprintf(stderr, "the results of \"%s\" did not finish loading; the view shows %s\n",
                      utf8.c_str(), uri != nullptr ? uri : "(nothing)");
+        events.Dump();
         return false;
     }
 
