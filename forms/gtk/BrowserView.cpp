@@ -46,14 +46,24 @@ bool BrowserView::IsAt(std::string_view address) const {
 void BrowserView::Prepare(const std::string& address) {
     if (prepared_) return;
     prepared_ = true;
+    std::string page;
     if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-        if (const char* host = g_uri_get_host(uri))
+        if (const char* host = g_uri_get_host(uri)) {
             webkit_web_context_prefetch_dns(SharedWebContext(), host);
+            // The empty page asks the engine to open a connection to the
+            // server ahead: no request is sent until the search.
+            char* origin = g_uri_join(G_URI_FLAGS_NONE, g_uri_get_scheme(uri), nullptr, host,
+                                      g_uri_get_port(uri), "", nullptr, nullptr);
+            char* attribute = g_markup_escape_text(origin, -1);
+            page = std::string("<link rel=\"preconnect\" href=\"") + attribute + "\">";
+            g_free(attribute);
+            g_free(origin);
+        }
         g_uri_unref(uri);
     }
     if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
         reported_.Preparing(kPreparedPage);
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), kPreparedPage);
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), kPreparedPage);
     }
 }
 

@@ -290,6 +290,18 @@ def test_a_title_button_before_any_search_changes_nothing(session, button):
     assert session.mirror.page_requests() == [SEARCH_PAGE]
 
 
+def test_typing_a_query_shows_and_asks_the_mirror_nothing_until_the_search(session):
+    # The first key readies the hidden view for the search (a name look-up and
+    # a connection ahead); the window's own page stays, and no page is asked for.
+    session.type_query("ready", then=())
+    session.stays({"main"}, seconds=1.5)
+    assert session.mirror.requests() == []
+
+    session.type_query("", then=("Return",))
+    session.mirror.wait_for_report("href", search_address("ready"))
+    assert session.mirror.page_requests() == [SEARCH_PAGE]
+
+
 def test_back_and_forward_with_nothing_to_go_to_do_nothing(session):
     session.type_query("only")
     session.mirror.wait_for_report("href", search_address("only"))
