@@ -298,7 +298,15 @@ def run_journey(run, figures):
         run.wait_active(client)
         run.type(query, 0.0)
         sent = run.input.key("Return")
-        painted = run.painted(query)
+        try:
+            painted = run.painted(query)
+        except TimeoutError:
+            # Counted and reported rather than ending the run: a lost key at
+            # the start is itself something to see in the table.
+            figures.add("qinvara", journey_failed=1)
+            got = [r.target for r in run.servers.requests
+                   if r.host == run.mirror_host and r.time >= sent]
+            return f"journey FAILED: no results of {query} painted; the mirror got {got}"
         journey = (painted - program.started_at) * 1000
         figures.add("qinvara", journey=journey)
         return (f"journey {journey:6.0f} ms (mapped {seconds * 1000:.0f}, focused and typed "
@@ -480,6 +488,10 @@ def report(figures, results):
                  f"{spread(j, ' ms')} | surf started on the results address "
                  f"{spread(sj, ' ms')}; floor_poll {spread(pj, ' ms')} | {ratio(j, sj):.2f}× "
                  f"surf | ≤ 0.9× surf | {verdict(ratio(j, sj) <= 0.9)} |")
+    failed = len(f(q, "journey_failed"))
+    if failed:
+        lines.append(f"| … journeys whose results never came (a key of the query lost) | "
+                     f"{failed} of {failed + len(j)} | — | — | none | **missed** |")
     p, ps, pp = f(q, "pss_search"), f("surf (results)", "pss_search"), f("floor_poll", "pss_search")
     lines.append(f"| process-tree PSS after one search | {spread(p, ' MiB')} | surf on the same "
                  f"page {spread(ps, ' MiB')}; floor_poll {spread(pp, ' MiB')} | "

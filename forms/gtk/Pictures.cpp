@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "assets/ArtworkImage.h"
 
@@ -20,6 +21,14 @@ void PremultiplyRows(unsigned char* rows, int width, int height, std::ptrdiff_t 
             *reinterpret_cast<std::uint32_t*>(in) = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
+}
+
+// A picture that cannot be decoded is named on standard error the first
+// time it is wanted.
+void SayOnce(std::string& error) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "qinvara: %s\n", error.c_str());
+    error.clear();
 }
 
 }  // namespace
@@ -71,15 +80,13 @@ bool Pictures::Load(std::string& error) {
 cairo_surface_t* Pictures::Surface(Artwork which, int scale) {
     if (scale >= 2) {
         // At its normal size, scaled as before, when the double cannot be had.
-        if (const Decoded& twice = Decode(which, ArtworkScale::Double); twice.surface)
-            return twice.surface.get();
+        Decoded& twice = Decode(which, ArtworkScale::Double);
+        if (twice.surface) return twice.surface.get();
+        SayOnce(twice.error);
     }
     Decoded& decoded = Decode(which, ArtworkScale::Single);
     if (decoded.surface) return decoded.surface.get();
-    if (!decoded.error.empty()) {
-        std::fprintf(stderr, "qinvara: %s\n", decoded.error.c_str());
-        decoded.error.clear();  // said once
-    }
+    SayOnce(decoded.error);
     return nothing_.get();
 }
 
@@ -97,7 +104,7 @@ GdkPixbuf* Pictures::Pixbuf(Artwork which) {
                           return static_cast<std::uint8_t*>(gdk_pixbuf_get_pixels(pixbuf.get()));
                       });
     if (!error.empty()) {
-        std::fprintf(stderr, "qinvara: %s\n", error.c_str());
+        SayOnce(error);
         pixbuf = {};
     }
     return pixbuf.get();
