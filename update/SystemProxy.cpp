@@ -87,6 +87,8 @@ std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::ti
     return pending->proxy;
 }
 
+namespace {
+
 std::optional<std::thread>& Warming() {
     static std::optional<std::thread> thread;
     return thread;
@@ -98,6 +100,8 @@ std::optional<std::thread>& Warming() {
 void FinishWarming() {
     if (Warming() && Warming()->joinable()) Warming()->join();
 }
+
+}  // namespace
 
 void WarmSystemProxy() {
     std::optional<std::thread>& warming = Warming();
