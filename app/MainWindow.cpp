@@ -20,7 +20,8 @@ std::string CounterPageUrl() {
     return std::string("http://") + UpdateHost + "/id/qvnr.html?1.0bata1";
 }
 
-// The update check runs before the window is first shown.
+// The update check ends before the window is first shown; its request went
+// out as the window was being made.
 forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
     RunUpdateCheck(layer);
     return forms::Reply::Nothing;
@@ -133,8 +134,8 @@ const forms::Form& MainWindowForm() {
     return form;
 }
 
-void PrepareMainWindow() {
-    if constexpr (QINVARA_UPDATE_CHECK) PrepareUpdateCheck();
+void SendMainWindowRequests() {
+    if constexpr (QINVARA_UPDATE_CHECK) BeginUpdateCheck();
 }
 
 }  // namespace qinvara

@@ -8,8 +8,8 @@ namespace qinvara {
 
 const forms::Form& MainWindowForm();
 
-// Starts, in the background, the work that MainWindow's creation would
-// otherwise wait for. Called first thing at start, before the toolkit.
-void PrepareMainWindow();
+// Sends the request MainWindow's creation waits for, so that its answer is
+// on the way while the window is made. Called once the toolkit is open.
+void SendMainWindowRequests();
 
 }  // namespace qinvara

@@ -32,7 +32,6 @@ int RunProgram() {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
-    PrepareMainWindow();
     EnterProgramFolder();
     std::string error;
     std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(error);
@@ -44,6 +43,7 @@ int RunProgram() {
     forms::FormLayer layer(*platform);
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
+    SendMainWindowRequests();
     GlobalInitialisation();
     layer.SetExitRoutine(&ExitRoutine);
     if (!layer.LoadStartupWindow(MainWindowForm())) {

@@ -58,6 +58,10 @@ std::optional<std::string> RedirectTarget(CURL* curl, const FetchAddress& from,
     return from.Resolve(*body.Location());
 }
 
+// Made before main, so that it outlives a fetch that the end of the process
+// waits for.
+HttpClient client;
+
 struct Response {
     Bytes body;
     std::optional<std::string> redirect;
@@ -131,7 +135,6 @@ Bytes HttpFetch(const Text& address, const FetchLimits& limits) {
     std::optional<FetchAddress> next = FetchAddress::Parse(address.c_str());
     if (!next) return {};
 
-    static HttpClient client;  // kept until the process ends
     CURL* curl = client.Handle();
     if (curl == nullptr) return {};
 

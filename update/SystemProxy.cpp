@@ -3,7 +3,6 @@
 #include <gio/gio.h>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -85,34 +84,6 @@ std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::ti
     std::unique_lock lock(pending->mutex);
     pending->finished.wait_until(lock, deadline, [&] { return pending->proxy.has_value(); });
     return pending->proxy;
-}
-
-namespace {
-
-std::optional<std::thread>& Warming() {
-    static std::optional<std::thread> thread;
-    return thread;
-}
-
-// A process that ended while the resolver's modules were still loading
-// would finalise its libraries under the loading thread, so the end of the
-// process waits for it; loading reads no network, so the wait is short.
-void FinishWarming() {
-    if (Warming() && Warming()->joinable()) Warming()->join();
-}
-
-}  // namespace
-
-void WarmSystemProxy() {
-    std::optional<std::thread>& warming = Warming();
-    if (warming) return;
-    try {
-        warming.emplace([] { g_proxy_resolver_get_default(); });
-    } catch (const std::exception&) {
-        return;  // no thread to spare: the first look-up loads the resolver itself
-    }
-    // Registered after the thread's own storage, so it runs before that goes.
-    std::atexit(FinishWarming);
 }
 
 bool IsHttpProxy(const std::string& proxy) {

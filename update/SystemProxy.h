@@ -18,12 +18,6 @@ namespace qinvara {
 // say): the look-up is then left to finish on its own and its answer dropped.
 std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::time_point deadline);
 
-// Loads the system's proxy resolver on a thread of its own and returns at
-// once, so that the first look-up finds it ready. Loading it reads the proxy
-// settings and loads their modules (libproxy with its PAC interpreter, say),
-// which would otherwise hold up the first fetch.
-void WarmSystemProxy();
-
 // True when `proxy` is an HTTP proxy, which is sent the whole address as the
 // request target of a plain http request.
 bool IsHttpProxy(const std::string& proxy);

@@ -6,12 +6,15 @@
 
 namespace qinvara {
 
-// Starts, on a thread of its own, what the check would otherwise wait for
-// before its first request. Call it as early in the start as possible.
-void PrepareUpdateCheck();
+// Sends the check's request on a thread of its own, so that its answer is
+// on the way while the window is made; RunUpdateCheck takes it from there.
+// Call it once the toolkit is open, when the start can no longer end for
+// want of a display.
+void BeginUpdateCheck();
 
-// Asks the update server for its switch and, when it reads exactly "1",
-// shows the reminder modally.
+// Asks the update server for its switch (or waits for the answer to the
+// request BeginUpdateCheck sent) and, when it reads exactly "1", shows the
+// reminder modally.
 void RunUpdateCheck(forms::FormLayer& layer);
 
 // The reminder window's form.

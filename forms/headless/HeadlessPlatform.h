@@ -115,6 +115,7 @@ class HeadlessPlatform final : public Platform {
     void ActivateFromTaskbar(NativeWindow window);
     // A full left click on an image button: enter, press, release over it.
     void ClickImageButton(NativeControl button);
+    void ClickPushButton(NativeControl button) { listener_->ButtonClicked(button); }
     void Pointer(NativeControl button, PointerAction action, bool over, int x = 1, int y = 1,
                  int modifiers = 0) {
         listener_->ImageButtonPointer(button, {action, over, x, y, modifiers});

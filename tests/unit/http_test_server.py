@@ -1,4 +1,4 @@
-"""Local HTTP and HTTPS servers with injected faults, for the HttpFetch tests.
+"""Local HTTP and HTTPS servers with injected faults, for the HttpFetch and update check tests.
 
 Usage: http_test_server.py WORKDIR
 
@@ -177,6 +177,10 @@ class Handler(socketserver.BaseRequestHandler):
             b"/redirect/ftp": lambda: redirect(
                 b"302 Found", b"ftp://127.0.0.1:%d/one" % State.http_port),
             b"/echo": lambda: with_length(b"200 OK", head),
+            # The update server's texts, for the update check at start.
+            b"/cp/qvnr/gx/1.0/gxkg.txt": lambda: with_length(b"200 OK", b"1"),
+            b"/cp/qvnr/gx/zxbb.txt": lambda: with_length(b"200 OK", b"9.9"),
+            b"/cp/qvnr/gx/gxxx.txt": lambda: with_length(b"200 OK", b"what is new"),
         }
         if path in simple:
             self.send(simple[path]())
