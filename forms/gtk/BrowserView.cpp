@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/WebSession.h"
 
@@ -40,9 +42,29 @@ bool BrowserView::IsAt(std::string_view address) const {
     return reported_.Report(EngineAddress()) == address;
 }
 
-// The engine starts a view's web process at its first load. An empty page
-// loaded while the user types pays for that before the search, and the name
-// of the search's host is looked up meanwhile.
+namespace {
+
+// Laid out but never painted: the first results page finds the engine's
+// text, field and script machinery already in use, and a view shown before
+// the results arrive shows an empty page, as it always has.
+constexpr const char* kWarmUpBody =
+    "<body style=\"visibility:hidden\"><p>搜索 Search</p><input><a href=\"#\">#</a>"
+    "<script>document.body.offsetWidth</script></body>";
+
+// Two hints open two connections: a results page asks for its own parts
+// while its document still arrives, as on a later search.
+std::string ConnectionHints(const char* origin) {
+    char* attribute = g_markup_escape_text(origin, -1);
+    const std::string hint = std::string("<link rel=\"preconnect\" href=\"") + attribute + "\">";
+    g_free(attribute);
+    return hint + hint;
+}
+
+}  // namespace
+
+// The engine starts a view's web process at its first load. A page loaded
+// while the user types pays for that before the search, and the name of the
+// search's host is looked up meanwhile.
 void BrowserView::Prepare(const std::string& address) {
     if (prepared_) return;
     prepared_ = true;
@@ -50,17 +72,16 @@ void BrowserView::Prepare(const std::string& address) {
     if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
         if (const char* host = g_uri_get_host(uri)) {
             webkit_web_context_prefetch_dns(SharedWebContext(), host);
-            // The empty page asks the engine to open a connection to the
-            // server ahead: no request is sent until the search.
+            // The engine opens connections to the server ahead; no request
+            // is sent until the search.
             char* origin = g_uri_join(G_URI_FLAGS_NONE, g_uri_get_scheme(uri), nullptr, host,
                                       g_uri_get_port(uri), "", nullptr, nullptr);
-            char* attribute = g_markup_escape_text(origin, -1);
-            page = std::string("<link rel=\"preconnect\" href=\"") + attribute + "\">";
-            g_free(attribute);
+            page = ConnectionHints(origin);
             g_free(origin);
         }
         g_uri_unref(uri);
     }
+    page += kWarmUpBody;
     if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
         reported_.Preparing(kPreparedPage);
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), kPreparedPage);
