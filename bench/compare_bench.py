@@ -152,8 +152,11 @@ class Run:
         return left + point[0], top + point[1]
 
     def wait_active(self, client):
-        wait_for(lambda: self.screen.windows.active_id() == client, WAIT,
-                 "the window to take the focus", interval=0.005)
+        """Until the window is active and the keys typed go to it, as a
+        person sees the window focused before typing."""
+        windows = self.screen.windows
+        wait_for(lambda: windows.active_id() == client and windows.holds_keyboard(client),
+                 WAIT, "the window to take the focus", interval=0.005)
 
     def type(self, text, interval):
         for character in text:

@@ -111,6 +111,20 @@ class TopLevelWindows:
         value = self._property(self.root.id, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
         return int(value[0]) if value is not None and len(value) and value[0] else None
 
+    def holds_keyboard(self, window_id):
+        """Whether keys typed now go to `window_id`: the X input focus is the
+        window or one of its own windows."""
+        focus = self.x.get_input_focus().focus
+        focus_id = focus if isinstance(focus, int) else focus.id
+        while focus_id not in (X.NONE, X.PointerRoot, self.root.id):
+            if focus_id == window_id:
+                return True
+            try:
+                focus_id = self.window(focus_id).query_tree().parent.id
+            except BadWindow:
+                return False
+        return False
+
     def transient_for(self, window_id):
         """The window that `window_id` is a dialog of (WM_TRANSIENT_FOR), or None."""
         owner = self.window(window_id).get_wm_transient_for()
