@@ -286,6 +286,16 @@ def test_keys_reach_the_focused_window_with_their_modifiers(probe, probe_events,
         (XK.string_to_keysym(name), state) for name, state in expected]
 
 
+def test_only_the_window_with_the_focus_holds_the_keyboard(probe):
+    first = probe("--undecorated", "--x", "10", "--y", "10")
+    wait_for(lambda: first.is_active() and first.holds_keyboard(), 10,
+             "the first probe to hold the keyboard")
+    second = probe("--undecorated", "--x", "400", "--y", "10")
+    wait_for(lambda: second.is_active() and second.holds_keyboard(), 10,
+             "the second probe to hold the keyboard")
+    assert not first.holds_keyboard()
+
+
 def test_typed_text_arrives_as_keys(probe, probe_events):
     window = probe("--undecorated", "--x", "10", "--y", "10")
     wait_for(window.is_active, 10, "the probe to get the focus")

@@ -83,6 +83,10 @@ class Window:
     def is_active(self):
         return self._windows.active_id() == self.id
 
+    def holds_keyboard(self):
+        """Whether keys typed now reach this window (the X input focus)."""
+        return self._windows.holds_keyboard(self.id)
+
     def transient_for(self):
         """The id of the window this one is a dialog of, or None."""
         return self._windows.transient_for(self.id)
