@@ -33,7 +33,9 @@ COUNTER_STORM = f"""<!doctype html><html><body>
 for (let i = 0; i < 20; i++) window.open("/opened-" + i, "_blank");
 document.getElementById("get").click();
 location.href = "/setup.exe";
-fetch("/report/counter-ran");
+// keepalive, so that the navigation started just before cannot cancel the
+// report before it leaves (it went missing once on a busy machine).
+fetch("/report/counter-ran", {{ keepalive: true }});
 </script></body></html>""".encode()
 
 
