@@ -6,6 +6,7 @@
 
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/WebSession.h"
+#include "forms/gtk/webprocess/Messages.h"
 
 namespace qinvara::forms {
 
@@ -85,6 +86,9 @@ void BrowserView::Prepare(const std::string& address) {
     if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
         reported_.Preparing(kPreparedPage);
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), kPreparedPage);
+        webkit_web_view_send_message_to_page(
+            WEBKIT_WEB_VIEW(view_), webkit_user_message_new(webprocess::kLoadTlsBackend, nullptr),
+            nullptr, nullptr, nullptr);
     }
 }
 

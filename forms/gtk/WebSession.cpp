@@ -99,11 +99,25 @@ GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpoint
     return view;
 }
 
+// The program's extension of the web processes (webprocess/) lies by a fixed
+// way from the binary, installed and in the build tree alike.
+std::string WebExtensionsDirectory() {
+    g_autofree gchar* binary = g_file_read_link("/proc/self/exe", nullptr);
+    if (binary == nullptr) return {};
+    g_autofree gchar* folder = g_path_get_dirname(binary);
+    g_autofree gchar* path = g_build_filename(folder, QINVARA_WEB_EXTENSIONS_FROM_BINARY, nullptr);
+    return path;
+}
+
 }  // namespace
 
 WebKitWebContext* SharedWebContext() {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        // Without it the views work as before, only the first search is slower.
+        const std::string extensions = WebExtensionsDirectory();
+        if (!extensions.empty())
+            webkit_web_context_set_web_extensions_directory(c, extensions.c_str());
         g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
         return c;
     }();

@@ -15,6 +15,8 @@ from PIL import Image
 
 from conftest import (MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       launcher_fixture)
+from testbed import process_tree
+from testbed.waiting import wait_for
 
 PREFIX = "/usr"
 THEME_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
@@ -58,8 +60,14 @@ def metainfo(root, app_id):
     return ElementTree.parse(root / "share/metainfo" / f"{app_id}.metainfo.xml").getroot()
 
 
-def test_every_file_is_where_the_desktop_looks_for_it(root, app_id):
-    files = ["bin/qinvara", f"share/applications/{app_id}.desktop",
+@pytest.fixture(scope="module")
+def web_process_extension():
+    """The program's extension of the engine's web processes, under PREFIX."""
+    return f"{environment('QINVARA_WEB_EXTENSIONS_DIR')}/qinvara-web-process.so"
+
+
+def test_every_file_is_where_the_desktop_looks_for_it(root, app_id, web_process_extension):
+    files = ["bin/qinvara", web_process_extension, f"share/applications/{app_id}.desktop",
              f"share/metainfo/{app_id}.metainfo.xml", "share/man/man1/qinvara.1.gz",
              "share/doc/qinvara/copyright", "share/doc/qinvara/changelog.Debian.gz"]
     files += [f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png" for size in THEME_ICON_SIZES]
@@ -94,14 +102,18 @@ def test_menu_entry_icon_and_appstream_data_name_each_other(root, app_id, entry,
     assert {urlsplit(address).hostname for address in addresses} == {SITE_HOST}
 
 
-def test_the_installed_program_is_hardened(root):
+def test_the_installed_program_is_hardened(root, web_process_extension):
     if os.environ.get("QINVARA_HARDENED") != "1":
         pytest.skip("only optimised builds are hardened (QINVARA_HARDENING)")
     # Debian 12's start files carry no control-flow marks, so no program
     # built on it has them: that one check is left out.
-    result = subprocess.run(["hardening-check", "--nocfprotection", str(root / "bin/qinvara")],
-                            capture_output=True, text=True)
-    assert result.returncode == 0, result.stdout + result.stderr
+    # The web processes' extension is built with the same flags, but none of
+    # its few functions keeps an array on the stack: the stack protector has
+    # nothing to guard there, so it leaves no mark to find.
+    for binary, left_out in (("bin/qinvara", []), (web_process_extension, ["--nostackprotector"])):
+        result = subprocess.run(["hardening-check", "--nocfprotection", *left_out, str(root / binary)],
+                                capture_output=True, text=True)
+        assert result.returncode == 0, result.stdout + result.stderr
 
 
 def test_the_man_page_names_this_builds_servers(root):
@@ -140,3 +152,14 @@ def test_the_installed_program_shows_its_window_grouped_with_its_menu_entry(laun
                               result.stdout.split("=", 1)[1].split(",")]
     assert window_class == entry["StartupWMClass"], result.stdout
     assert instance == "qinvara"
+
+
+def test_the_installed_program_s_web_processes_find_its_extension(launch):
+    # The extension, by the binary's way to it (through a link too), loads
+    # the TLS backend in the result view's process on the first key.
+    program = launch()
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
+    program.window.type("t")
+    wait_for(lambda: any("libgiognutls.so" in process_tree.mapped_files(pid)
+                         for pid in process_tree.web_processes(program.pid)),
+             30, "a web process of the installed program to load the TLS backend")

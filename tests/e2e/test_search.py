@@ -9,6 +9,7 @@ from urllib.parse import quote
 import pytest
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
+from testbed import process_tree
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
 from testbed.unicode_keys import add_unicode_keys
@@ -300,6 +301,27 @@ def test_typing_a_query_shows_and_asks_the_mirror_nothing_until_the_search(sessi
     session.type_query("", then=("Return",))
     session.mirror.wait_for_report("href", search_address("ready"))
     assert session.mirror.page_requests() == [SEARCH_PAGE]
+
+
+# GIO's TLS backend, which the engine loads to read a page's certificate.
+TLS_BACKEND = "libgiognutls.so"
+
+
+def test_the_first_key_readies_only_the_result_view_s_process_for_the_results_over_tls(session):
+    # The results come over TLS; the result view's process loads the backend
+    # while the query is typed. The counter page's process, which reads no
+    # certificate, is left as it was.
+    before = wait_for(lambda: process_tree.web_processes(session.program.pid), 30,
+                      "the counter page's web process")
+    session.type_query("t", then=())
+
+    def readied():
+        return [pid for pid in process_tree.web_processes(session.program.pid)
+                if pid not in before and TLS_BACKEND in process_tree.mapped_files(pid)]
+
+    wait_for(readied, 30, "the result view's web process to load the TLS backend")
+    assert [pid for pid in before if TLS_BACKEND in process_tree.mapped_files(pid)] == []
+    assert session.mirror.requests() == []
 
 
 def test_back_and_forward_with_nothing_to_go_to_do_nothing(session):

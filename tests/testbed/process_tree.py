@@ -40,6 +40,22 @@ def name_of(pid):
         return "?"
 
 
+def web_processes(root):
+    """The engine's web processes in the tree under `root`."""
+    # The kernel keeps 15 characters of a command's name.
+    return [pid for pid in tree(root) if name_of(pid) == "WebKitWebProcess"[:15]]
+
+
+def mapped_files(pid):
+    """The names (without folder) of the files process `pid` maps; empty once it is gone."""
+    try:
+        with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as maps:
+            return {line.split(None, 5)[5].strip().rsplit("/", 1)[-1]
+                    for line in maps if len(line.split(None, 5)) == 6}
+    except OSError:
+        return set()
+
+
 def memory_kib(pid):
     """(proportional set size, private pages) of one process in KiB; zeros
     once it is gone. PSS shares each page among all processes mapping it, on
