@@ -89,6 +89,9 @@ void BrowserView::Prepare(const std::string& address) {
         webkit_web_view_send_message_to_page(
             WEBKIT_WEB_VIEW(view_), webkit_user_message_new(webprocess::kLoadTlsBackend, nullptr),
             nullptr, nullptr, nullptr);
+        // The engine reads the results page's certificate on this side too,
+        // while the page waits for its answer.
+        g_tls_backend_get_default();
     }
 }
 

@@ -308,11 +308,12 @@ TLS_BACKEND = "libgiognutls.so"
 
 
 def test_the_first_key_readies_only_the_result_view_s_process_for_the_results_over_tls(session):
-    # The results come over TLS; the result view's process loads the backend
-    # while the query is typed. The counter page's process, which reads no
-    # certificate, is left as it was.
+    # The results come over TLS; the program and the result view's process
+    # load the backend while the query is typed. The counter page's process,
+    # which reads no certificate, is left as it was.
     before = wait_for(lambda: process_tree.web_processes(session.program.pid), 30,
                       "the counter page's web process")
+    assert TLS_BACKEND not in process_tree.mapped_files(session.program.pid)
     session.type_query("t", then=())
 
     def readied():
@@ -320,6 +321,7 @@ def test_the_first_key_readies_only_the_result_view_s_process_for_the_results_ov
                 if pid not in before and TLS_BACKEND in process_tree.mapped_files(pid)]
 
     wait_for(readied, 30, "the result view's web process to load the TLS backend")
+    assert TLS_BACKEND in process_tree.mapped_files(session.program.pid)
     assert [pid for pid in before if TLS_BACKEND in process_tree.mapped_files(pid)] == []
     assert session.mirror.requests() == []
 
