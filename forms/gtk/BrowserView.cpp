@@ -85,6 +85,7 @@ void BrowserView::Prepare(const std::string& address) {
     page += kWarmUpBody;
     if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
         reported_.Preparing(kPreparedPage);
+        ExtendNewWebProcesses();
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), kPreparedPage);
         webkit_web_view_send_message_to_page(
             WEBKIT_WEB_VIEW(view_), webkit_user_message_new(webprocess::kLoadTlsBackend, nullptr),

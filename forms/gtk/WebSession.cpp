@@ -109,20 +109,33 @@ std::string WebExtensionsDirectory() {
     return path;
 }
 
+bool extendNewWebProcesses = false;
+
+// Called as each web process is about to start. The counter page's, started
+// with the window, has no use for the module, and loading it there costs
+// the start time.
+void ChooseWebProcessModules(WebKitWebContext* context, gpointer) {
+    if (!extendNewWebProcesses) return;
+    // Without it the views work as before, only the first search is slower.
+    const std::string extensions = WebExtensionsDirectory();
+    if (!extensions.empty())
+        webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+}
+
 }  // namespace
 
 WebKitWebContext* SharedWebContext() {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
-        // Without it the views work as before, only the first search is slower.
-        const std::string extensions = WebExtensionsDirectory();
-        if (!extensions.empty())
-            webkit_web_context_set_web_extensions_directory(c, extensions.c_str());
+        g_signal_connect(c, "initialize-web-extensions", G_CALLBACK(ChooseWebProcessModules),
+                         nullptr);
         g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
         return c;
     }();
     return context;
 }
+
+void ExtendNewWebProcesses() { extendNewWebProcesses = true; }
 
 WebKitSettings* SharedWebSettings() {
     static WebKitSettings* settings = [] {

@@ -13,6 +13,9 @@ namespace qinvara::forms {
 // is seen by the others during the run. A download is written only where
 // the user chooses, and never for a view nobody can see.
 WebKitWebContext* SharedWebContext();
+// Web processes started from now on load the program's module
+// (webprocess/); those started before go without it.
+void ExtendNewWebProcesses();
 WebKitSettings* SharedWebSettings();
 
 // A silent view answers every dialog and permission request of its pages

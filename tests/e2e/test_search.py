@@ -305,12 +305,14 @@ def test_typing_a_query_shows_and_asks_the_mirror_nothing_until_the_search(sessi
 
 # GIO's TLS backend, which the engine loads to read a page's certificate.
 TLS_BACKEND = "libgiognutls.so"
+WEB_PROCESS_MODULE = "qinvara-web-process.so"
 
 
 def test_the_first_key_readies_only_the_result_view_s_process_for_the_results_over_tls(session):
     # The results come over TLS; the program and the result view's process
-    # load the backend while the query is typed. The counter page's process,
-    # which reads no certificate, is left as it was.
+    # (through the program's module) load the backend while the query is
+    # typed. The counter page's process, which reads no certificate, is left
+    # as it was, without the module.
     before = wait_for(lambda: process_tree.web_processes(session.program.pid), 30,
                       "the counter page's web process")
     assert TLS_BACKEND not in process_tree.mapped_files(session.program.pid)
@@ -322,7 +324,9 @@ def test_the_first_key_readies_only_the_result_view_s_process_for_the_results_ov
 
     wait_for(readied, 30, "the result view's web process to load the TLS backend")
     assert TLS_BACKEND in process_tree.mapped_files(session.program.pid)
-    assert [pid for pid in before if TLS_BACKEND in process_tree.mapped_files(pid)] == []
+    assert [pid for pid in before
+            if {TLS_BACKEND, WEB_PROCESS_MODULE} & process_tree.mapped_files(pid)] == []
+    assert all(WEB_PROCESS_MODULE in process_tree.mapped_files(pid) for pid in readied())
     assert session.mirror.requests() == []
 
 
