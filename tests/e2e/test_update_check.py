@@ -318,7 +318,11 @@ def test_closing_the_reminder_lets_the_main_window_come_and_work(servers, start,
     serve(servers, switch=b"1", latest=b"2.0", notes=NOTES.encode("gbk"))
     mirror = FakeMirror(servers, MIRROR_HOST)
     program, watch = start()
-    close(reminder_of(program))
+    reminder = reminder_of(program)
+    # The watch samples the windows now and then: it has its look at the
+    # reminder before the reminder goes, as anyone watching would.
+    watch.seen_once(REMINDER_TITLE)
+    close(reminder)
     program.wait_for_window(timeout=60)
     wait_for(program.window.is_active, 30, "the main window to be active")
     assert program.shown_names() == [MAIN_WINDOW_NAME]
