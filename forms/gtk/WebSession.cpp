@@ -112,8 +112,8 @@ std::string WebExtensionsDirectory() {
 bool extendNewWebProcesses = false;
 
 // Called as each web process is about to start. The counter page's, started
-// with the window, has no use for the module, and loading it there costs
-// the start time.
+// with the window, has no use for the module: it goes without, so the start
+// never waits on loading it.
 void ChooseWebProcessModules(WebKitWebContext* context, gpointer) {
     if (!extendNewWebProcesses) return;
     // Without it the views work as before, only the first search is slower.

@@ -1,5 +1,6 @@
-// The program's extension of the engine's web processes. Each web process
-// loads it at its start; it does nothing until the program asks.
+// The program's extension of the engine's web processes. The web processes
+// started from the first key typed on load it at their start; it does
+// nothing until the program asks.
 
 #include <webkit2/webkit-web-extension.h>
 
