@@ -117,7 +117,7 @@ bool extendNewWebProcesses = false;
 void ChooseWebProcessModules(WebKitWebContext* context, gpointer) {
     if (!extendNewWebProcesses) return;
     // Without it the views work as before, only the first search is slower.
-    const std::string extensions = WebExtensionsDirectory();
+    static const std::string extensions = WebExtensionsDirectory();
     if (!extensions.empty())
         webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
 }
