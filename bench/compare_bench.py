@@ -13,6 +13,9 @@ search and the idle page in one interleaved run:
               its 10 ms timer, surf on the results address)
   journey     process start, window, query typed, results painted (qinvara),
               against surf started on the results address
+  floor       floor_journey: the result view shown on the results as the
+              window maps, the least journey of a program that starts no
+              result view before its window
   memory      the tree's PSS after one search (the same programs as idle)
   watch       search_view_bench: a home page reached to the view hidden
 
@@ -126,6 +129,7 @@ class Run:
             "floor_poll": [bench / "floor_poll", self.results(query)],
             "floor_poll --no-timer": [bench / "floor_poll", self.results(query), "--no-timer"],
             "surf (results)": ["surf", self.results(query)],
+            "floor_journey": [bench / "floor_journey", self.counter_page, self.results(query)],
         }[name]
 
     def launch(self, name, query=None):
@@ -387,7 +391,7 @@ class Figures:
 def run_rounds(run, mode):
     figures = Figures()
     kinds = ["qinvara", "journey", "floor_webkit", "surf", "floor_poll",
-             "floor_poll --no-timer", "surf (results)", "watch"]
+             "floor_poll --no-timer", "surf (results)", "watch", "floor_journey"]
     first = -1 if mode["warm_up"] else 0
     for number in range(first, mode["rounds"]):
         counted = number >= 0
@@ -405,6 +409,8 @@ def run_rounds(run, mode):
                 line = run_start_only(run, into, kind)
             elif kind == "watch":
                 line = run_watch(run, into, mode["watch"] if counted else 5)
+            elif kind == "floor_journey":
+                line = run_on_results(run, into, kind, 0.0, 0.0)
             else:
                 line = run_on_results(run, into, kind, early, steady)
             print(f"  {label:8s} {kind:22s} {line}", flush=True)
@@ -491,6 +497,10 @@ def report(figures, results):
                  f"{spread(j, ' ms')} | surf started on the results address "
                  f"{spread(sj, ' ms')}; floor_poll {spread(pj, ' ms')} | {ratio(j, sj):.2f}× "
                  f"surf | ≤ 0.9× surf | {verdict(ratio(j, sj) <= 0.9)} |")
+    fj = f("floor_journey", "journey")
+    lines.append(f"| … floor_journey: its result view shown on the results as its window maps, "
+                 f"the least journey with no result view before the window | {spread(fj, ' ms')} "
+                 f"| surf {spread(sj, ' ms')} | {ratio(fj, sj):.2f}× surf | — | — |")
     failed = len(f(q, "journey_failed"))
     if failed:
         lines.append(f"| … journeys whose results never came (a key of the query lost) | "
