@@ -1,7 +1,7 @@
 // The least journey of a program that starts no result view before its
 // window maps: floor_webkit's window and hidden counter view, and a result
-// view where the program's stands, with the program's engine set-up, shown
-// on RESULTS as soon as the window maps. No field, no typing: the start of
+// view where the program's stands, shown on RESULTS as soon as the window
+// maps. No field, no typing: the start of
 // the result view's web process at the map is all that is left.
 // Usage: floor_journey COUNTER RESULTS
 #include <gtk/gtk.h>
@@ -37,21 +37,25 @@ int main(int argc, char** argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 1000, 600);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    GtkWidget* fixed = gtk_fixed_new();
-    gtk_container_add(GTK_CONTAINER(window), fixed);
-    gtk_widget_show(fixed);
-    GtkWidget* counter = webkit_web_view_new();
-    gtk_widget_set_size_request(counter, 16, 16);
-    gtk_fixed_put(GTK_FIXED(fixed), counter, 0, 0);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(counter), argv[1]);
-
-    // The program's rendering path and session kind.
+    // Both views in one session with the program's engine set-up, as the
+    // program's are: its rendering path, one network process.
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    GtkWidget* view = GTK_WIDGET(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    auto newView = [&] {
+        return GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                       settings, nullptr));
+    };
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(window), fixed);
+    gtk_widget_show(fixed);
+    GtkWidget* counter = newView();
+    gtk_widget_set_size_request(counter, 16, 16);
+    gtk_fixed_put(GTK_FIXED(fixed), counter, 0, 0);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(counter), argv[1]);
+
+    GtkWidget* view = newView();
     g_object_unref(context);
     g_object_unref(settings);
     gtk_widget_set_size_request(view, 998, 570);
