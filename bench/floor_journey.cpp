@@ -1,8 +1,8 @@
 // The least journey of a program that starts no result view before its
 // window maps: floor_webkit's window and hidden counter view, and a result
 // view where the program's stands, shown on RESULTS as soon as the window
-// maps. No field, no typing: the start of
-// the result view's web process at the map is all that is left.
+// maps. No field, no typing: the start of the result view's web process at
+// the map is all that is left.
 // Usage: floor_journey COUNTER RESULTS
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
