@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "forms/Accessible.h"
@@ -34,11 +35,12 @@ struct FormLayer::WindowInstance {
     EventLoop* wait = nullptr;
     std::vector<ControlInstance> controls;
 
-    ControlInstance* Named(std::string_view name) {
-        for (auto& c : controls) {
-            if (c.design->name == name) return &c;
+    // The control's place in `controls`, or none.
+    std::optional<std::size_t> Named(std::string_view name) const {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i].design->name == name) return i;
         }
-        return nullptr;
+        return std::nullopt;
     }
 };
 
@@ -156,7 +158,7 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
         if (design.kind() == ControlKind::Timer) {
             int period = std::get<TimerProps>(design.props).period;
             if (period != 0)
-                ControlRef(*this, id, FindById(id)->Named(design.name)->native).SetPeriod(period);
+                ControlRef(*this, id, *FindById(id)->Named(design.name)).SetPeriod(period);
         }
     }
     return id;
@@ -556,21 +558,18 @@ ControlRef FormLayer::Control(const Form& form, std::string_view control) {
 
 ControlRef FormLayer::Control(WindowName window, std::string_view control) {
     WindowInstance& w = Require(window);
-    ControlInstance* c = w.Named(control);
-    if (c == nullptr) {
+    std::optional<std::size_t> index = w.Named(control);
+    if (!index) {
         FailFatally("The window \"" + std::string(window.text) + "\" has no control \"" +
                     std::string(control) + "\".");
     }
-    return ControlRef(*this, w.id, c->native);
+    return ControlRef(*this, w.id, *index);
 }
 
 FormLayer::ControlInstance& ControlRef::Get() const {
     FormLayer::WindowInstance* w = layer_->FindById(window_);
     if (w == nullptr) layer_->FailFatally("A control is used after its window was unloaded.");
-    for (auto& c : w->controls) {
-        if (c.native == control_) return c;
-    }
-    layer_->FailFatally("A control is used after its window was unloaded.");
+    return w->controls[index_];
 }
 
 Text ControlRef::GetText() const { return FromUtf8(layer_->platform_.ControlText(Get().native)); }

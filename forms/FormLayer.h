@@ -2,6 +2,7 @@
 // bound handlers in a fixed order, and ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,14 +152,16 @@ class ControlRef {
 
   private:
     friend class FormLayer;
-    ControlRef(FormLayer& layer, std::uint64_t window, NativeControl control)
-        : layer_(&layer), window_(window), control_(control) {}
+    // A window loaded again is a new instance with an id of its own, and an
+    // instance's controls stay where its creation put them.
+    ControlRef(FormLayer& layer, std::uint64_t window, std::size_t index)
+        : layer_(&layer), window_(window), index_(index) {}
     FormLayer::ControlInstance& Get() const;
     void SetBound(int Bounds::*edge, int value);
 
     FormLayer* layer_;
     std::uint64_t window_;
-    NativeControl control_;
+    std::size_t index_;
 };
 
 }  // namespace qinvara::forms

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "forms/Platform.h"
 
@@ -67,7 +68,8 @@ class GtkPlatform final : public Platform {
 
     std::unique_ptr<GtkContext> context_;
     std::map<NativeWindow, std::unique_ptr<WindowFrame>> windows_;
-    std::map<NativeControl, std::unique_ptr<ControlWidget>> controls_;
+    // Looked up at every tick of a running timer.
+    std::unordered_map<NativeControl, std::unique_ptr<ControlWidget>> controls_;
     std::uint32_t nextId_ = 1;
 };
 

@@ -376,6 +376,25 @@ TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
     EXPECT_EQ(platform.fatalErrors.size(), 1u);
 }
 
+// A window loaded again is a new window: what was kept of the old one
+// reaches nothing of the new.
+TEST_F(FormLayerTest, AControlKeptFromAnUnloadedWindowIsFatalAfterTheWindowIsLoadedAgain) {
+    layer.LoadStartupWindow(kMain);
+    ASSERT_TRUE(layer.LoadWindow(kDialog, false));
+    ControlRef notes = layer.Control(kDialog, "Notes");
+    layer.UnloadWindow(kDialog);
+    platform.RunPending();
+    ASSERT_FALSE(layer.IsLoaded(kDialog));
+    ASSERT_TRUE(layer.LoadWindow(kDialog, false));
+    try {
+        notes.SetText(Text("stale"));
+        FAIL() << "no fatal error";
+    } catch (const HeadlessExit& e) {
+        EXPECT_EQ(e.code, 255);
+    }
+    EXPECT_EQ(layer.Control(kDialog, "Notes").GetText(), Text(""));
+}
+
 // ---- keyboard ----
 
 struct EscCase {
