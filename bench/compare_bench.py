@@ -10,7 +10,8 @@ search and the idle page in one interleaved run:
   idle        CPU of the process tree with results shown and the pointer
               resting over them: in the first seconds after the paint, and at
               steady state after that (qinvara, floor_poll with and without
-              its 10 ms timer, surf on the results address)
+              its 10 ms timer and with a hidden counter view as the
+              program's second view, surf on the results address)
   journey     process start, window, query typed, results painted (qinvara),
               against surf started on the results address
   floor       floor_journey: the result view shown on the results as the
@@ -77,7 +78,8 @@ MODES = {
 }
 
 START_PROGRAMS = ["qinvara", "floor_webkit", "surf"]
-IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "surf (results)"]
+IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "floor_poll --counter",
+                 "surf (results)"]
 
 
 def results_address(mirror_host, site_host, query):
@@ -128,6 +130,8 @@ class Run:
             "surf": ["surf", self.counter_page],
             "floor_poll": [bench / "floor_poll", self.results(query)],
             "floor_poll --no-timer": [bench / "floor_poll", self.results(query), "--no-timer"],
+            "floor_poll --counter": [bench / "floor_poll", self.results(query), "--counter",
+                                     self.counter_page],
             "surf (results)": ["surf", self.results(query)],
             "floor_journey": [bench / "floor_journey", self.counter_page, self.results(query)],
         }[name]
@@ -391,7 +395,8 @@ class Figures:
 def run_rounds(run, mode):
     figures = Figures()
     kinds = ["qinvara", "journey", "floor_webkit", "surf", "floor_poll",
-             "floor_poll --no-timer", "surf (results)", "watch", "floor_journey"]
+             "floor_poll --no-timer", "surf (results)", "watch", "floor_journey",
+             "floor_poll --counter"]
     first = -1 if mode["warm_up"] else 0
     for number in range(first, mode["rounds"]):
         counted = number >= 0
@@ -483,6 +488,11 @@ def report(figures, results):
                  f"{spread(i, ' %', 2)} | floor_poll {spread(pl, ' %', 2)}; without its timer "
                  f"{spread(pn, ' %', 2)}; surf {spread(si, ' %', 2)} | {ratio(i, pl):.2f}× "
                  f"floor_poll | ≤ 1.1× floor_poll | {verdict(ratio(i, pl) <= 1.1)} |")
+    pc = f("floor_poll --counter", "idle_steady")
+    lines.append(f"| … floor_poll with a hidden view on the counter page, as the program's "
+                 f"second view | {spread(i, ' %', 2)} | floor_poll --counter "
+                 f"{spread(pc, ' %', 2)}; floor_poll {spread(pl, ' %', 2)} | {ratio(i, pc):.2f}× "
+                 f"floor_poll --counter, which is {ratio(pc, pl):.2f}× floor_poll | — | — |")
     o, po = f(q, "idle_steady_own"), f("floor_poll", "idle_steady_own")
     lines.append(f"| … of which the program's own process | {spread(o, ' %', 2)} | floor_poll's "
                  f"{spread(po, ' %', 2)} | {ratio(o, po):.2f}× | — | — |")

@@ -3,7 +3,9 @@
 // results do and loads ADDRESS, and a 10 ms timer that reads the view's
 // address and hides the view on a home page. With --no-timer the timer is
 // left out, which shows what the page and the engine cost by themselves.
-// Usage: floor_poll ADDRESS [--no-timer]
+// With --counter a second, hidden view loads COUNTER, as the program's
+// counter view does: what a second view costs the idle loop.
+// Usage: floor_poll ADDRESS [--no-timer | --counter COUNTER]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -34,12 +36,16 @@ int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
     const bool timer = !(argc == 3 && std::strcmp(argv[2], "--no-timer") == 0);
-    if (argc < 2 || argc > 3 || (argc == 3 && timer)) {
-        g_printerr("usage: %s ADDRESS [--no-timer]\n", argv[0]);
+    const char* counterPage =
+        argc == 4 && std::strcmp(argv[2], "--counter") == 0 ? argv[3] : nullptr;
+    if (argc < 2 || argc > 4 || (argc == 3 && timer) || (argc == 4 && counterPage == nullptr)) {
+        g_printerr("usage: %s ADDRESS [--no-timer | --counter COUNTER]\n", argv[0]);
         return 2;
     }
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), timer ? "floor_poll" : "floor_poll --no-timer");
+    gtk_window_set_title(GTK_WINDOW(window), !timer                   ? "floor_poll --no-timer"
+                                             : counterPage != nullptr ? "floor_poll --counter"
+                                                                      : "floor_poll");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_default_size(GTK_WINDOW(window), 1000, 600);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -50,6 +56,13 @@ int main(int argc, char** argv) {
     gtk_widget_set_size_request(view, 998, 570);
     gtk_fixed_put(GTK_FIXED(fixed), view, 1, 29);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    GtkWidget* counter = nullptr;
+    if (counterPage != nullptr) {
+        counter = webkit_web_view_new();
+        gtk_widget_set_size_request(counter, 16, 16);
+        gtk_fixed_put(GTK_FIXED(fixed), counter, 0, 0);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(counter), counterPage);
+    }
 
     // The home addresses of a mirror: the page's own origin with the
     // program's paths, so that the comparisons are as long as its.
@@ -62,6 +75,7 @@ int main(int argc, char** argv) {
     if (timer) g_timeout_add(10, Tick, &watch);
 
     gtk_widget_show_all(window);
+    if (counter != nullptr) gtk_widget_hide(counter);
     gtk_main();
     return 0;
 }
