@@ -146,6 +146,14 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
         if (c.visible && c.design->kind() != ControlKind::Timer)
             platform_.SetControlVisible(c.native, true);
     }
+    // A view's own page is started, not awaited, once every control of the
+    // window exists; the platforms load only what they are told to.
+    for (const ControlInstance& c : w->controls) {
+        if (const auto* view = std::get_if<WebViewProps>(&c.design->props);
+            view != nullptr && !view->address.empty()) {
+            platform_.LoadAddress(c.native, view->address);
+        }
+    }
     if (form.window.startCentred) {
         ScreenSize screen = platform_.PrimaryScreen();
         platform_.MoveWindow(native, CentredOrigin(screen.width, form.window.width),

@@ -93,7 +93,7 @@ struct PictureProps {
 };
 
 struct WebViewProps {
-    std::string address;  // loaded at creation when not empty
+    std::string address;  // started once the window's controls exist, when not empty
     bool silent = false;
 };
 

@@ -23,10 +23,6 @@ ControlWidget::ControlWidget(GtkContext& context, WindowFrame& frame, NativeCont
     MarkControl(outer, id_);
     if (inner_ != outer) MarkControl(inner_, id_);
     frame_.Place(outer, design_.at.left, design_.at.top);
-    if (browser_ && !std::get<WebViewProps>(design_.props).address.empty()) {
-        // Started here, not awaited.
-        browser_->Load(std::get<WebViewProps>(design_.props).address);
-    }
 }
 
 ControlWidget::~ControlWidget() {

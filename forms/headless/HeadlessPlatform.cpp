@@ -109,10 +109,6 @@ NativeControl HeadlessPlatform::CreateControl(NativeWindow window, const Control
     if (const auto* image = std::get_if<ImageButtonProps>(&design.props)) c.picture = image->normal;
     controls[id] = c;
     log.push_back("create control " + design.name);
-    if (const auto* view = std::get_if<WebViewProps>(&design.props);
-        view && !view->address.empty()) {
-        LoadAddress(id, view->address);
-    }
     return id;
 }
 

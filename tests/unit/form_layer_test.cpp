@@ -108,6 +108,14 @@ Form MakeDialog() {
 const Form kMain = MakeMain();
 const Form kDialog = MakeDialog();
 
+constexpr char kViewPage[] = "http://update.test/id/page.html?1";
+// kMain with a page of its own for the view to load.
+const Form kMainWithPage = [] {
+    Form f = MakeMain();
+    std::get<WebViewProps>(f.controls[3].props).address = kViewPage;
+    return f;
+}();
+
 class FormLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -168,6 +176,20 @@ TEST_F(FormLayerTest, LoadCreatesHiddenThenControlsInFormOrderThenCreatedThenSho
     };
     EXPECT_EQ(platform.log, expected);
     EXPECT_FALSE(platform.WindowOf(Main()).owned) << "a taskbar window has no owner";
+}
+
+TEST_F(FormLayerTest, AViewsOwnPageStartsOnceEveryControlOfItsWindowExistsAndBeforeCreated) {
+    gAction = [&](FormLayer&, const std::string& what, const EventArgs&) {
+        if (what == kMainCreated) platform.log.push_back("Created");
+        return Reply::Nothing;
+    };
+    ASSERT_TRUE(layer.LoadStartupWindow(kMainWithPage));
+    const std::string load = std::string("load View ") + kViewPage;
+    ASSERT_NE(At(load), -1);
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), load), 1);
+    EXPECT_GT(At(load), At("create control Field")) << "the window's last control";
+    EXPECT_LT(At(load), At("Created"));
+    EXPECT_EQ(platform.CurrentAddress(Ctl(Main(), "View")), kViewPage);
 }
 
 struct CentringCase {
