@@ -12,12 +12,9 @@
 namespace qinvara::forms {
 
 struct GtkContext {
-    GtkContext(std::uint32_t doubleClickMs, int doubleClickDistance)
-        : clicks(doubleClickMs, doubleClickDistance) {}
-
     PlatformListener* listener = nullptr;
     Pictures pictures;
-    DoubleClickDetector clicks;
+    DoubleClickDetector clicks{400, 5};  // GTK's defaults, until its settings are read
     BrowserKeyEcho keyEcho;
     GtkWidget* owner = nullptr;  // the invisible owner of owned windows
 };

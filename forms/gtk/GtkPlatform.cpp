@@ -29,6 +29,9 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
         g_setenv(kNoShaderCache, "true", TRUE);
         setNoShaderCache = true;
     }
+    // The pictures decode while the toolkit starts.
+    auto context = std::make_unique<GtkContext>();
+    context->pictures.BeginLoad();
     // Windows stand at exact screen positions, which only X11 allows.
     gdk_set_allowed_backends("x11");
     // The windows draw with cairo alone; GDK's OpenGL set-up would cost the
@@ -50,10 +53,14 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     // The program keeps no files: not even a list of the files it saved.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
     ShapeTextAsSimplifiedChinese();
+    // The font map reads the font configuration on a thread of its own from
+    // the moment it exists, and the first text measured waits for that: made
+    // now, it reads while the browser views are made.
+    pango_cairo_font_map_get_default();
     gint interval = 400, distance = 5;
     g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &interval,
                  "gtk-double-click-distance", &distance, nullptr);
-    auto context = std::make_unique<GtkContext>(static_cast<std::uint32_t>(interval), distance);
+    context->clicks = DoubleClickDetector(static_cast<std::uint32_t>(interval), distance);
     context->owner = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     return std::unique_ptr<GtkPlatform>(new GtkPlatform(std::move(context)));
 }

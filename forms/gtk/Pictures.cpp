@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "assets/ArtworkImage.h"
 
@@ -64,17 +65,37 @@ Pictures::Decoded& Pictures::Decode(Artwork which, ArtworkScale scale) {
     return decoded;
 }
 
-bool Pictures::Load(std::string& error) {
+Pictures::~Pictures() {
+    if (loader_.joinable()) loader_.join();
+}
+
+void Pictures::DecodeStartPictures() {
     nothing_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
     for (std::size_t i = 0; i < ArtworkCount; ++i) {
         const auto which = static_cast<Artwork>(i);
         if (ShownOnlyUnderPointer(which)) continue;
         if (const Decoded& decoded = Decode(which, ArtworkScale::Single); !decoded.surface) {
-            error = decoded.error;
-            return false;
+            loadError_ = decoded.error;
+            return;
         }
     }
-    return true;
+    loaded_ = true;
+}
+
+void Pictures::BeginLoad() {
+    if (loaded_ || !loadError_.empty() || loader_.joinable()) return;
+    try {
+        loader_ = std::thread([this] { DecodeStartPictures(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Load decodes them itself.
+    }
+}
+
+bool Pictures::Load(std::string& error) {
+    if (loader_.joinable()) loader_.join();
+    if (!loaded_ && loadError_.empty()) DecodeStartPictures();
+    error = loadError_;
+    return loaded_;
 }
 
 cairo_surface_t* Pictures::Surface(Artwork which, int scale) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "assets/Artwork.h"
 #include "forms/gtk/GObjectRef.h"
@@ -21,8 +22,17 @@ namespace qinvara::forms {
 
 class Pictures {
   public:
-    // Decodes the pictures shown as a window opens; on failure `error` says
-    // which picture and why.
+    Pictures() = default;
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+    ~Pictures();
+
+    // Starts decoding the pictures shown as a window opens on a thread of its
+    // own, so that the decoding overlaps the toolkit's start; Load waits for
+    // it. Nothing else may be asked of the pictures meanwhile.
+    void BeginLoad();
+    // Decodes the pictures shown as a window opens, or waits for BeginLoad's
+    // thread to have done so; on failure `error` says which picture and why.
     bool Load(std::string& error);
     // The picture to paint on a widget whose scale factor is `scale`: on a
     // scale of 2 or more, the one drawn at twice the size (a surface whose
@@ -45,6 +55,11 @@ class Pictures {
         bool tried = false;
     };
     Decoded& Decode(Artwork which, ArtworkScale scale);
+    void DecodeStartPictures();
+
+    std::thread loader_;  // BeginLoad's, until Load has waited for it
+    bool loaded_ = false;
+    std::string loadError_;
 
     std::array<Decoded, ArtworkCount> singles_;
     std::array<Decoded, ArtworkCount> doubles_;
