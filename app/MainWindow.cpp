@@ -134,6 +134,10 @@ const forms::Form& MainWindowForm() {
     return form;
 }
 
+void PrepareMainWindowRequests() {
+    if constexpr (QINVARA_UPDATE_CHECK) PrepareUpdateCheck();
+}
+
 void SendMainWindowRequests() {
     if constexpr (QINVARA_UPDATE_CHECK) BeginUpdateCheck();
 }

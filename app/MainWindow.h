@@ -8,6 +8,9 @@ namespace qinvara {
 
 const forms::Form& MainWindowForm();
 
+// Readies what those requests need, while the toolkit starts.
+void PrepareMainWindowRequests();
+
 // Sends the request MainWindow's creation waits for, so that its answer is
 // on the way while the window is made. Called once the toolkit is open.
 void SendMainWindowRequests();

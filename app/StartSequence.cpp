@@ -33,6 +33,7 @@ int RunProgram() {
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
     EnterProgramFolder();
+    PrepareMainWindowRequests();
     std::string error;
     std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(error);
     if (!platform) {

@@ -86,6 +86,14 @@ std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::ti
     return pending->proxy;
 }
 
+void PrepareSystemProxy() {
+    try {
+        std::thread([] { g_proxy_resolver_get_default(); }).detach();
+    } catch (const std::exception&) {
+        // No thread to spare: the first look-up makes the resolver.
+    }
+}
+
 bool IsHttpProxy(const std::string& proxy) {
     return StartsWith(proxy, "http://") || StartsWith(proxy, "https://");
 }

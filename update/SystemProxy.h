@@ -18,6 +18,11 @@ namespace qinvara {
 // say): the look-up is then left to finish on its own and its answer dropped.
 std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::time_point deadline);
 
+// Makes GIO's default proxy resolver on a thread of its own and lets it
+// finish there. Making it loads the resolver's modules, which would
+// otherwise hold up the first look-up, and with it the update check.
+void PrepareSystemProxy();
+
 // True when `proxy` is an HTTP proxy, which is sent the whole address as the
 // request target of a plain http request.
 bool IsHttpProxy(const std::string& proxy);

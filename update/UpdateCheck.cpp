@@ -7,6 +7,7 @@
 
 #include "update/BytesToText.h"
 #include "update/HttpFetch.h"
+#include "update/SystemProxy.h"
 #include "update/UpdateAddresses.h"
 #include "update/UpdateDeadline.h"
 #include "update/UpdateLimits.h"
@@ -61,6 +62,8 @@ Bytes SwitchAnswer() {
 FetchClock::time_point UpdateCheckDeadline() {
     return runningCheckDeadline ? *runningCheckDeadline : FetchClock::now() + kUpdateCheckTime;
 }
+
+void PrepareUpdateCheck() { PrepareSystemProxy(); }
 
 void BeginUpdateCheck() {
     std::optional<BegunFetch>& begun = Begun();

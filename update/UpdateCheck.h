@@ -6,6 +6,10 @@
 
 namespace qinvara {
 
+// Readies what the check's request needs (the system's proxy resolver) on a
+// thread of its own, so that it loads while the toolkit starts.
+void PrepareUpdateCheck();
+
 // Sends the check's request on a thread of its own, so that its answer is
 // on the way while the window is made; RunUpdateCheck takes it from there.
 // Call it once the toolkit is open, when the start can no longer end for
