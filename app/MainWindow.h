@@ -8,7 +8,8 @@ namespace qinvara {
 
 const forms::Form& MainWindowForm();
 
-// Readies what those requests need, while the toolkit starts.
+// Readies, on threads of their own, what SendMainWindowRequests will need,
+// so that it loads while the toolkit starts. Called first thing at start.
 void PrepareMainWindowRequests();
 
 // Sends the request MainWindow's creation waits for, so that its answer is
