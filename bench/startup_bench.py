@@ -85,6 +85,7 @@ class Bench:
             "surf": ["surf", self.page],
         }
         self.extra_env = {name: {} for name in self.programs}
+        self.ours = {"qinvara"}  # the program's own builds and variants: each asks for the switch
         self._launches = 0
         self.last_cpu = 0.0
 
@@ -98,6 +99,14 @@ class Bench:
         name = f"qinvara {variable}={value}"
         self.programs[name] = self.programs["qinvara"]
         self.extra_env[name] = {variable: value}
+        self.ours.add(name)
+
+    def add_binary(self, setting):
+        """Adds another build of the program, NAME=PATH, under that name."""
+        name, _, path = setting.partition("=")
+        self.programs[name] = [str(Path(path).resolve())]
+        self.extra_env[name] = {}
+        self.ours.add(name)
 
     def launch(self, name):
         """Starts program `name`: (program, client window, seconds to map).
@@ -161,7 +170,7 @@ def measure_startup(bench, runs):
                 # The memory figure means something only with the page loaded.
                 if name != "floor_gtk" and server.count(update_server.COUNTER_PAGE) == page_before:
                     raise RuntimeError(f"{name} did not load the counter page")
-                if name.startswith("qinvara") and server.count(update_server.SWITCH) != switch_before + 1:
+                if name in bench.ours and server.count(update_server.SWITCH) != switch_before + 1:
                     raise RuntimeError("the program did not ask the update server exactly once")
                 if run < 0:
                     continue
@@ -299,7 +308,15 @@ def report(results):
                   f"{'met' if time_ratio <= 1.1 else 'MISSED'}; "
                   f"{'below' if q['map_s']['median'] < s['map_s']['median'] else 'NOT below'} surf",
                   f"- tree PSS: {pss_ratio:.2f}× floor_webkit (target ≤ 1.10×): "
-                  f"{'met' if pss_ratio <= 1.1 else 'MISSED'}", ""]
+                  f"{'met' if pss_ratio <= 1.1 else 'MISSED'}"]
+        # Variants and other builds, by the same measures.
+        for name, row in r.items():
+            if name in ("qinvara", "floor_gtk", "floor_webkit", "surf"):
+                continue
+            lines.append(f"- {name}: time to map "
+                         f"{row['map_s']['median'] / w['map_s']['median']:.2f}× floor_webkit, "
+                         f"tree PSS {row['pss_mib']['median'] / w['pss_mib']['median']:.2f}×")
+        lines.append("")
     if "update" in results:
         r = results["update"]
         lines += ["| update server | time to map, median (min–max) |", "|---|---|"]
@@ -338,6 +355,10 @@ def main():
     parser.add_argument("--variant", action="append", default=[], metavar="NAME=VALUE",
                         help="startup: also run the program with this environment variable set, "
                              "as one more program in the rotation (repeatable)")
+    parser.add_argument("--binary", action="append", default=[], metavar="NAME=PATH",
+                        help="startup: also run this build of the program (another build "
+                             "folder's app/qinvara, say) under NAME, as one more program in the "
+                             "rotation (repeatable)")
     parser.add_argument("--json", type=Path, help="also write the figures here")
     parser.add_argument("--nice", type=int, default=0,
                         help="niceness increment for the driver, the X server, the window manager "
@@ -354,6 +375,10 @@ def main():
     for setting in args.variant:
         if "=" not in setting:
             parser.error(f"--variant {setting}: NAME=VALUE expected")
+    for setting in args.binary:
+        name, _, path = setting.partition("=")
+        if not name or not Path(path).is_file():
+            parser.error(f"--binary {setting}: NAME=PATH to a program expected")
     build = args.build.resolve()
     namespace.enter()
     if args.nice:
@@ -370,6 +395,8 @@ def main():
         results["load_before"] = os.getloadavg()
         for setting in args.variant:
             bench.add_variant(setting)
+        for setting in args.binary:
+            bench.add_binary(setting)
         if "startup" in chosen:
             print(f"startup: {args.runs} runs of {', '.join(bench.programs)}", flush=True)
             results["startup"] = measure_startup(bench, args.runs)
