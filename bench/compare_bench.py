@@ -110,6 +110,8 @@ class Run:
         self.input = XTest(self.screen.name)
         self.counter_page = f"http://{self.update_host}{update_server.COUNTER_PAGE}"
         self._launches = 0
+        self._start_files = {}  # by program binary: what its starts had mapped by the window's map
+        self._read_buffer = bytearray(1 << 20)
         self._queries = 0
         self.loads = []
         self.last_paint = None  # when the last search's results were painted
@@ -144,12 +146,33 @@ class Run:
         self.watcher.forget_pending()
         self._launches += 1
         log_dir = self.logs / f"{self._launches:03d}-{re.sub(r'[^A-Za-z0-9_.=-]', '_', name)}"
-        program = Program(self.argv(name, query), self.env, log_dir, own_session=False)
+        argv = self.argv(name, query)
+        binary = str(argv[0])
+        self.read_ahead(binary)
+        program = Program(argv, self.env, log_dir, own_session=False)
         client, mapped = self.watcher.wait_for_map(program.started_at + WAIT)
         if client is None:
             program.stop()
             raise RuntimeError(f"{name} showed no window within {WAIT:g} s; see {log_dir}")
+        self._start_files.setdefault(binary, set()).update(process_tree.mapped_paths(program.pid))
         return program, client, mapped - program.started_at
+
+    def read_ahead(self, binary):
+        """Every start is a warm one, as the warm-up round means it to be: the
+        files that the program's earlier starts had mapped by the time its
+        window mapped are read into the page cache again first. Some kernels
+        page out file pages left unused for a while (this machine's does after
+        about a minute), and then the files that only one program maps (its
+        binary, the program's libcurl with its libraries) would be read from
+        disk at each of its starts, while the engine's libraries, which every
+        program keeps mapped, never are."""
+        for path in sorted(self._start_files.get(binary, ())):
+            try:
+                with open(path, "rb", buffering=0) as file:
+                    while file.readinto(self._read_buffer):
+                        pass
+            except OSError:
+                continue
 
     def window(self, client):
         return Window(self.screen, client, MAIN_WINDOW_NAME, self.logs / "shots")

@@ -56,6 +56,23 @@ def mapped_files(pid):
         return set()
 
 
+def mapped_paths(root):
+    """The regular files that `root` and its descendants map now, by full path."""
+    paths = set()
+    for pid in tree(root):
+        try:
+            with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as maps:
+                for line in maps:
+                    fields = line.split(None, 5)
+                    path = fields[5].rstrip("\n") if len(fields) == 6 else ""
+                    if (path.startswith("/") and not path.startswith(("/dev/", "/memfd:"))
+                            and not path.endswith(" (deleted)")):
+                        paths.add(path)
+        except OSError:
+            continue
+    return paths
+
+
 def memory_kib(pid):
     """(proportional set size, private pages) of one process in KiB; zeros
     once it is gone. PSS shares each page among all processes mapping it, on
