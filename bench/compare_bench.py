@@ -110,7 +110,7 @@ class Run:
         self.input = XTest(self.screen.name)
         self.counter_page = f"http://{self.update_host}{update_server.COUNTER_PAGE}"
         self._launches = 0
-        self._start_files = {}  # by program binary: what its starts had mapped by the window's map
+        self._start_files = {}  # by program binary: what its first start had mapped by the window's map
         self._read_buffer = bytearray(1 << 20)
         self._queries = 0
         self.loads = []
@@ -154,13 +154,16 @@ class Run:
         if client is None:
             program.stop()
             raise RuntimeError(f"{name} showed no window within {WAIT:g} s; see {log_dir}")
-        self._start_files.setdefault(binary, set()).update(process_tree.mapped_paths(program.pid))
+        if binary not in self._start_files:
+            # Once, in the warm-up round: reading /proc takes the driver some
+            # milliseconds, which a journey's typing would otherwise wait for.
+            self._start_files[binary] = process_tree.mapped_paths(program.pid)
         return program, client, mapped - program.started_at
 
     def read_ahead(self, binary):
         """Every start is a warm one, as the warm-up round means it to be: the
-        files that the program's earlier starts had mapped by the time its
-        window mapped are read into the page cache again first. Some kernels
+        files that the program's first start had mapped by the time its window
+        mapped are read into the page cache again first. Some kernels
         page out file pages left unused for a while (this machine's does after
         about a minute), and then the files that only one program maps (its
         binary, the program's libcurl with its libraries) would be read from
