@@ -20,7 +20,9 @@ search and the idle page in one interleaved run:
   memory      the tree's PSS after one search (the same programs as idle)
   watch       search_view_bench: a home page reached to the view hidden
 
-Each round runs every program once, in an order rotated by one each round.
+Each round runs every program once, in an order rotated by one each round,
+and starts the three start programs once more in each of its blocks of
+starts alone.
 The results page reports its first paint (a beacon after a frame and a timer)
 and the mirror notes the time it arrives. Run as root (or with unprivileged
 user namespaces): it re-runs itself inside the test bed's private network.
@@ -70,13 +72,17 @@ PARKED = (1360, 760)
 MODES = {
     # rounds counted, a first round to warm the caches, seconds of idle after
     # the paint and at steady state, later searches per start, watch trials
-    # per round
+    # per round, blocks of starts alone per round
     "full": {"rounds": 7, "warm_up": True, "early": 30.0, "steady": 30.0, "warm_searches": 5,
-             "watch": 45},
+             "watch": 45, "start_blocks": 2},
     "quick": {"rounds": 2, "warm_up": True, "early": 10.0, "steady": 10.0, "warm_searches": 3,
-              "watch": 20},
+              "watch": 20, "start_blocks": 1},
 }
 
+# The programs whose start is compared. Besides its start in the round, each
+# is started once more in every block of starts alone: a start varies by a
+# sixth from one to the next on a shared machine, and one start a round left
+# the ratio to the floor resting on seven of them.
 START_PROGRAMS = ["qinvara", "floor_webkit", "surf"]
 IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "floor_poll --counter",
                  "surf (results)"]
@@ -423,6 +429,10 @@ def run_rounds(run, mode):
     kinds = ["qinvara", "journey", "floor_webkit", "surf", "floor_poll",
              "floor_poll --no-timer", "surf (results)", "watch", "floor_journey",
              "floor_poll --counter"]
+    # The blocks of starts alone go between the other kinds, spread out.
+    for block in range(mode["start_blocks"]):
+        kinds.insert((block + 1) * len(kinds) // (mode["start_blocks"] + 1), f"starts {block}")
+    blocks = 0
     first = -1 if mode["warm_up"] else 0
     for number in range(first, mode["rounds"]):
         counted = number >= 0
@@ -431,6 +441,13 @@ def run_rounds(run, mode):
         early, steady = (mode["early"], mode["steady"]) if counted else (0.0, 0.0)
         label = f"round {number + 1}" if counted else "warm-up"
         for kind in rotated(kinds, number):
+            if kind.startswith("starts"):
+                # Each start program alone, in an order rotated block by block.
+                for name in rotated(START_PROGRAMS, blocks):
+                    line = run_start_only(run, into, name)
+                    print(f"  {label:8s} {'start ' + name:22s} {line}", flush=True)
+                blocks += 1
+                continue
             if kind == "qinvara":
                 line = run_qinvara(run, into, mode["warm_searches"] if counted else 1,
                                    early, steady)
@@ -578,6 +595,9 @@ def main():
                         help="seconds of idle measured from the paint (full 30, quick 10)")
     parser.add_argument("--steady", type=float,
                         help="seconds of idle measured after those (full 30, quick 10)")
+    parser.add_argument("--start-blocks", type=int, dest="start_blocks",
+                        help="blocks of starts alone per round, each starting qinvara, "
+                             "floor_webkit and surf once more (full 2, quick 1)")
     parser.add_argument("--key-interval", type=float, default=0.1,
                         help="seconds between the keys of a query in the timed searches "
                              "(default 0.1; the journey sends them back to back)")
@@ -593,7 +613,7 @@ def main():
         namespace.raise_priority(options.nice)
 
     mode = dict(MODES[options.mode])
-    for key in ("rounds", "early", "steady"):
+    for key in ("rounds", "early", "steady", "start_blocks"):
         if getattr(options, key) is not None:
             mode[key] = getattr(options, key)
     results = {"build": str(build), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
