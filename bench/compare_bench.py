@@ -80,9 +80,9 @@ MODES = {
 }
 
 # The programs whose start is compared. Besides its start in the round, each
-# is started once more in every block of starts alone: a start varies by a
-# sixth from one to the next on a shared machine, and one start a round left
-# the ratio to the floor resting on seven of them.
+# is started once more in every block of starts alone: starts of one program
+# on a shared machine range over nearly half their median, and one start a
+# round left the ratio to the floor resting on seven of them.
 START_PROGRAMS = ["qinvara", "floor_webkit", "surf"]
 IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "floor_poll --counter",
                  "surf (results)"]
