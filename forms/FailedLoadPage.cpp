@@ -6,6 +6,13 @@ bool GetsFailedLoadPage(std::string_view address) {
     return address.starts_with("http://") || address.starts_with("https://");
 }
 
+bool GetsFailedLoadPage(std::string_view address, LoadFailure failure) {
+    if (failure == LoadFailure::UnsupportedAddress) return !address.empty();
+    return GetsFailedLoadPage(address);
+}
+
+bool OffersRetry(LoadFailure failure) { return failure != LoadFailure::UnsupportedAddress; }
+
 std::string_view FailureReason(LoadFailure failure) {
     switch (failure) {
         case LoadFailure::Proxy:
@@ -21,6 +28,14 @@ std::string_view FailureReason(LoadFailure failure) {
             return "无法连接到网站的服务器。请检查网络连接。";
         case LoadFailure::Timeout:
             return "网站的服务器长时间没有响应。";
+        case LoadFailure::OutOfMemory:
+            return "这个网页占用的内存过多，已被停止。";
+        case LoadFailure::NotResponding:
+            return "网页没有响应，已被停止。";
+        case LoadFailure::Crashed:
+            return "显示这个网页的进程意外终止了。";
+        case LoadFailure::UnsupportedAddress:
+            return "本程序无法打开这种网址。";
     }
     return "无法打开这个网页。";
 }
@@ -68,9 +83,13 @@ std::string FailedLoadPage(LoadFailure failure, std::string_view address) {
     page += FailureReason(failure);
     page += "</p>\n<p class=\"address\">网址：";
     page += EscapeHtml(address);
-    page += "</p>\n<p><a class=\"retry\" href=\"";
-    page += kRetryAddress;
-    page += "\">重试</a></p>\n</body></html>\n";
+    page += "</p>\n";
+    if (OffersRetry(failure)) {
+        page += "<p><a class=\"retry\" href=\"";
+        page += kRetryAddress;
+        page += "\">重试</a></p>\n";
+    }
+    page += "</body></html>\n";
     return page;
 }
 

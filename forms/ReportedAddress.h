@@ -61,6 +61,13 @@ class ReportedAddress {
     // Back or forward: the engine's own history decides.
     void HistoryStepped() { requested_.reset(); }
 
+    // The address the program sent the view to, while that load is still
+    // on its way.
+    std::optional<std::string_view> Awaited() const {
+        if (!requested_) return std::nullopt;
+        return std::string_view(*requested_);
+    }
+
     // What the view reports when the engine says `engineNow`.
     std::string_view Report(std::string_view engineNow) const {
         return requested_ ? std::string_view(*requested_) : engineNow;

@@ -17,9 +17,22 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
       }),
       view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
                                     "settings", SharedWebSettings(), "user-content-manager",
-                                    keys_.Manager(), nullptr))) {
+                                    keys_.Manager(), nullptr))),
+      silent_(silent),
+      guard_(view_, silent,
+             [this]() -> std::optional<std::string> {
+                 if (auto awaited = reported_.Awaited()) return std::string(*awaited);
+                 return std::nullopt;
+             }),
+      requests_(view_, [this] { return State(); }),
+      progress_(
+          view_, [this] { return State(); }, [this] { return Address(); }) {
+    TrackView(view_);
     if (silent) Silence(view_);
     AllowPageWindows(view_, silent);
+    // The window is borderless and placed where it belongs: a page does not
+    // move or grow it.
+    g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(OnFullscreen), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), this);
@@ -32,7 +45,14 @@ std::string_view BrowserView::EngineAddress() const {
     return uri != nullptr ? uri : "";
 }
 
+ViewState BrowserView::State() const {
+    return {.visible = gtk_widget_get_mapped(view_) != FALSE, .silent = silent_};
+}
+
+gboolean BrowserView::OnFullscreen(GtkWidget*, gpointer) { return TRUE; }
+
 void BrowserView::Load(const std::string& address) {
+    guard_.BeforeLoad();
     reported_.Requested(address, EngineAddress());
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
 }

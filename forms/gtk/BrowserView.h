@@ -10,7 +10,10 @@
 #include <string_view>
 
 #include "forms/ReportedAddress.h"
+#include "forms/gtk/LoadProgress.h"
+#include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageKeys.h"
+#include "forms/gtk/PageRequests.h"
 
 namespace qinvara::forms {
 
@@ -49,10 +52,17 @@ class BrowserView {
     static gboolean OnCertificateRefused(GtkWidget* view, gchar* uri, GTlsCertificate* certificate,
                                          GTlsCertificateFlags errors, gpointer self);
 
+    ViewState State() const;
+    static gboolean OnFullscreen(GtkWidget* view, gpointer self);
+
     PageKeys keys_;
     GtkWidget* view_;  // owned by the control that holds this view
+    bool silent_;
     ReportedAddress reported_;
     bool prepared_ = false;
+    PageGuard guard_;
+    PageRequests requests_;
+    LoadProgress progress_;
 };
 
 }  // namespace qinvara::forms

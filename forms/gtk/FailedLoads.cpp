@@ -2,36 +2,29 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "forms/FailedLoadPage.h"
+#include "forms/LoadFailureCause.h"
 
 namespace qinvara::forms {
 namespace {
 
-// What failed, in the page's terms. Some failures are the proxy's when the
-// request went through one: `direct` says what failed without one.
-struct Failure {
-    LoadFailure direct;
-    bool proxyMayBeTheCause = false;
-};
-
-// The engine's error in the page's terms; none for a load that was stopped
-// rather than failed (cancelled, a download, a policy decision), which keeps
-// the engine's own handling.
-std::optional<Failure> FailureOf(const GError* error) {
+// The engine's error in the form layer's terms (LoadFailureCause.h).
+EngineError EngineErrorOf(const GError* error) {
+    if (g_error_matches(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE))
+        return EngineError::NameNotAnswered;
     if (error->domain == G_RESOLVER_ERROR ||
         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
-        // Behind a proxy the proxy looks the site up: a name we could not
-        // find is the proxy's own.
-        return Failure{LoadFailure::Name, true};
+        return EngineError::NameNotFound;
     }
     if (error->domain == G_TLS_ERROR) {
-        return Failure{error->code == G_TLS_ERROR_BAD_CERTIFICATE ? LoadFailure::Certificate
-                                                                  : LoadFailure::SecureConnection};
+        return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? EngineError::UntrustedCertificate
+                                                          : EngineError::SecureConnection;
     }
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
@@ -39,36 +32,63 @@ std::optional<Failure> FailureOf(const GError* error) {
             case G_IO_ERROR_PROXY_AUTH_FAILED:
             case G_IO_ERROR_PROXY_NEED_AUTH:
             case G_IO_ERROR_PROXY_NOT_ALLOWED:
-                return Failure{LoadFailure::Proxy};
+                return EngineError::Proxy;
             case G_IO_ERROR_TIMED_OUT:
-                return Failure{LoadFailure::Timeout};
+                return EngineError::TimedOut;
             case G_IO_ERROR_NOT_SUPPORTED:
-                return Failure{LoadFailure::SecureConnection};  // no TLS support in the engine
+                return EngineError::SecureConnection;
             case G_IO_ERROR_CANCELLED:
-                return std::nullopt;
+                return EngineError::Stopped;
             case G_IO_ERROR_CONNECTION_REFUSED:
             case G_IO_ERROR_NETWORK_UNREACHABLE:
             case G_IO_ERROR_HOST_UNREACHABLE:
-                // The first connection goes to the proxy when there is one.
-                return Failure{LoadFailure::Connection, true};
+                return EngineError::Unreachable;
             default:
-                return Failure{LoadFailure::Connection};
+                return EngineError::Broken;
         }
     }
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED) ||
         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
-        return Failure{LoadFailure::Connection};
+        return EngineError::Broken;
     }
-    return std::nullopt;
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL)) {
+        return EngineError::CannotShowAddress;
+    }
+    return EngineError::Stopped;
 }
 
+// When the view's current load started, kept on the view.
+constexpr const char* kLoadStartKey = "qinvara-load-started";
+
+void RememberLoadStart(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_STARTED) return;
+    auto* started = new std::chrono::steady_clock::time_point(std::chrono::steady_clock::now());
+    g_object_set_data_full(G_OBJECT(view), kLoadStartKey, started, [](gpointer data) {
+        delete static_cast<std::chrono::steady_clock::time_point*>(data);
+    });
+}
+
+std::chrono::milliseconds LoadTook(GtkWidget* view) {
+    const auto* started = static_cast<const std::chrono::steady_clock::time_point*>(
+        g_object_get_data(G_OBJECT(view), kLoadStartKey));
+    if (started == nullptr) return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 *started);
+}
+
+}  // namespace
+
 void ShowFailedLoadPage(GtkWidget* view, const gchar* address, LoadFailure failure) {
+    if (address == nullptr || !GetsFailedLoadPage(address, failure)) return;
     // Under the failed address, so that the engine keeps its history as if
     // that page had loaded: Back leads where the user was, and a reload
     // tries the address again.
     webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(view),
                                         FailedLoadPage(failure, address).c_str(), address, nullptr);
 }
+
+namespace {
 
 // The try-again link of the program's page loads the failed address, under
 // which the page stands, once more.
@@ -130,14 +150,13 @@ void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer d
 }  // namespace
 
 bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
-    if (address == nullptr || !GetsFailedLoadPage(address)) return false;
-    std::optional<Failure> failure = FailureOf(error);
-    if (!failure) return false;
-    if (!failure->proxyMayBeTheCause) {
-        ShowFailedLoadPage(view, address, failure->direct);
+    std::optional<FailureCause> cause = CauseOf(EngineErrorOf(error), LoadTook(view));
+    if (!cause || address == nullptr || !GetsFailedLoadPage(address, cause->direct)) return false;
+    if (!cause->proxyMayBeTheCause) {
+        ShowFailedLoadPage(view, address, cause->direct);
         return true;
     }
-    auto page = std::make_unique<PendingPage>(view, address, failure->direct);
+    auto page = std::make_unique<PendingPage>(view, address, cause->direct);
     g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address, nullptr,
                                   ShowOnceTheProxyIsKnown, page.release());
     return true;
@@ -165,6 +184,7 @@ gboolean RefuseWindowCertificate(GtkWidget* view, gchar* address, GTlsCertificat
 
 void AllowRetries(GtkWidget* view) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(RetryFailedLoad), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(RememberLoadStart), nullptr);
 }
 
 void ExplainFailedLoads(GtkWidget* view) {

@@ -5,8 +5,14 @@
 
 #include <gtk/gtk.h>
 
+#include "forms/FailedLoadPage.h"
+
 namespace qinvara::forms {
 
+// Shows the program's page for `address` in `view`, under that address, so
+// that the history keeps it as if that page had loaded; nothing for an
+// address that gets no page.
+void ShowFailedLoadPage(GtkWidget* view, const char* address, LoadFailure failure);
 // Shows the program's page for a load of `address` that failed with
 // `error`; false when the failure keeps the engine's own handling (a
 // cancelled load, a download, a policy decision).

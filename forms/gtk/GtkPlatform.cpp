@@ -10,6 +10,7 @@
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/IdleWork.h"
 #include "forms/gtk/TextLanguage.h"
+#include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
 
 namespace qinvara::forms {
@@ -68,6 +69,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
 GtkPlatform::GtkPlatform(std::unique_ptr<GtkContext> context) : context_(std::move(context)) {}
 
 GtkPlatform::~GtkPlatform() {
+    EndAllWebProcesses();
     controls_.clear();
     windows_.clear();
     gtk_widget_destroy(context_->owner);
@@ -285,6 +287,7 @@ bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
 }
 
 void GtkPlatform::Exit(int code) {
+    EndAllWebProcesses();
     std::fflush(nullptr);
     // Nothing of the program may run after this: no atexit work, no handlers.
     _exit(code);

@@ -1,9 +1,15 @@
 #include "forms/gtk/WebSession.h"
 
 #include <string>
+#include <vector>
 
+#include "forms/PageMemory.h"
 #include "forms/PageWindowLimit.h"
 #include "forms/gtk/FailedLoads.h"
+#include "forms/gtk/GObjectRef.h"
+#include "forms/gtk/LoadProgress.h"
+#include "forms/gtk/PageGuard.h"
+#include "forms/gtk/PageRequests.h"
 
 namespace qinvara::forms {
 namespace {
@@ -45,33 +51,16 @@ void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 
 // ---- silence ----
 
-gboolean AnswerDialogSilently(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-    // Confirms and prompts get "cancel"; before-unload dialogs let the page go.
-    if (webkit_script_dialog_get_dialog_type(dialog) ==
-        WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
-        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-    }
-    return TRUE;
-}
-
 gboolean DenyPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
     webkit_permission_request_deny(request);
-    return TRUE;
-}
-
-gboolean CancelAuthentication(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
-    webkit_authentication_request_cancel(request);
-    return TRUE;
-}
-
-gboolean CancelFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
-    webkit_file_chooser_request_cancel(request);
     return TRUE;
 }
 
 gboolean Handled(WebKitWebView*, gpointer, gpointer) { return TRUE; }
 
 // ---- windows pages open ----
+
+void GuardPage(GtkWidget* view, bool silent);
 
 PageWindowLimit& OpenPageWindows() {
     static PageWindowLimit limit;
@@ -87,6 +76,7 @@ void PageWindowGone(GtkWidget*, gpointer) { OpenPageWindows().Closed(); }
 GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer silent) {
     if (!OpenPageWindows().TryOpen()) return nullptr;  // the engine opens nothing
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+    GuardPage(view, silent != nullptr);
     if (silent != nullptr) Silence(view);
     AllowPageWindows(view, silent != nullptr);
     ExplainFailedLoads(view);
@@ -122,11 +112,63 @@ void ChooseWebProcessModules(WebKitWebContext* context, gpointer) {
         webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
 }
 
+// ---- every view of the run ----
+
+std::vector<WebKitWebView*>& LiveViews() {
+    static std::vector<WebKitWebView*> views;
+    return views;
+}
+
+void ViewGone(gpointer, GObject* view) {
+    std::erase(LiveViews(), reinterpret_cast<WebKitWebView*>(view));
+}
+
+// A window a page opened: the same care as the program's own views.
+void GuardPage(GtkWidget* view, bool silent) {
+    TrackView(view);
+    PageGuard::Attach(view, silent);
+    PageRequests::Attach(view, silent);
+    auto* progress = new LoadProgress(
+        view,
+        [view, silent] {
+            return ViewState{.visible = gtk_widget_get_mapped(view) != FALSE, .silent = silent};
+        },
+        [view] {
+            const gchar* address = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+            return std::string(address != nullptr ? address : "");
+        });
+    g_object_set_data_full(G_OBJECT(view), "qinvara-load-progress", progress,
+                           [](gpointer data) { delete static_cast<LoadProgress*>(data); });
+}
+
 }  // namespace
+
+void TrackView(GtkWidget* view) {
+    LiveViews().push_back(WEBKIT_WEB_VIEW(view));
+    g_object_weak_ref(G_OBJECT(view), ViewGone, nullptr);
+}
+
+void EndAllWebProcesses() {
+    // A page hung in a loop would not notice the program's end for seconds.
+    for (WebKitWebView* view : std::vector<WebKitWebView*>(LiveViews()))
+        webkit_web_view_terminate_web_process(view);
+}
 
 WebKitWebContext* SharedWebContext() {
     static WebKitWebContext* context = [] {
-        WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        GObjectRef<WebKitWebsiteDataManager> data = GObjectRef<WebKitWebsiteDataManager>::Adopt(
+            webkit_website_data_manager_new_ephemeral());
+        WebKitMemoryPressureSettings* ceiling = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_memory_limit(ceiling, kPageMemoryCeiling.limitMiB);
+        webkit_memory_pressure_settings_set_conservative_threshold(ceiling,
+                                                                   kPageMemoryCeiling.conservative);
+        webkit_memory_pressure_settings_set_strict_threshold(ceiling, kPageMemoryCeiling.strict);
+        webkit_memory_pressure_settings_set_kill_threshold(ceiling, kPageMemoryCeiling.kill);
+        webkit_memory_pressure_settings_set_poll_interval(ceiling, kPageMemoryCeiling.pollSeconds);
+        auto* c = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                  data.get(), "memory-pressure-settings", ceiling,
+                                                  nullptr));
+        webkit_memory_pressure_settings_free(ceiling);
         g_signal_connect(c, "initialize-web-extensions", G_CALLBACK(ChooseWebProcessModules),
                          nullptr);
         g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
@@ -152,10 +194,7 @@ WebKitSettings* SharedWebSettings() {
 }
 
 void Silence(GtkWidget* view) {
-    g_signal_connect(view, "script-dialog", G_CALLBACK(AnswerDialogSilently), nullptr);
     g_signal_connect(view, "permission-request", G_CALLBACK(DenyPermission), nullptr);
-    g_signal_connect(view, "authenticate", G_CALLBACK(CancelAuthentication), nullptr);
-    g_signal_connect(view, "run-file-chooser", G_CALLBACK(CancelFileChooser), nullptr);
     g_signal_connect(view, "run-color-chooser", G_CALLBACK(Handled), nullptr);
     g_signal_connect(view, "show-notification", G_CALLBACK(Handled), nullptr);
 }

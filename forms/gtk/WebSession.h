@@ -18,9 +18,14 @@ WebKitWebContext* SharedWebContext();
 void ExtendNewWebProcesses();
 WebKitSettings* SharedWebSettings();
 
-// A silent view answers every dialog and permission request of its pages
-// without showing anything.
+// A silent view grants its pages no permission and opens no colour chooser;
+// its pages' dialogs follow PageRequests.
 void Silence(GtkWidget* view);
+
+// Counts `view` among the views whose processes end with the program.
+void TrackView(GtkWidget* view);
+// Ends the web process of every view at once, as the program ends.
+void EndAllWebProcesses();
 
 // Lets the pages of `view` open windows of their own: plain top-level
 // windows outside the program's windows, silent when `silent`, and no more

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "forms/gtk/GtkInput.h"
+#include "forms/gtk/PageGuard.h"
 
 namespace qinvara::forms {
 namespace {
@@ -170,8 +171,41 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
     if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
         key.leftByBrowser =
             frame->context_.keyEcho.IsHandedBack(event->time, event->hardware_keycode);
+        const PageKeyWait::KeyEvent offered{event->time, event->hardware_keycode};
+        if (key.leftByBrowser) {
+            if (!frame->pageKeys_.HandedBack(offered)) return TRUE;  // done on the page's behalf
+        } else if (PageGuard* page = PageGuard::Of(focus)) {
+            frame->OfferToPage(*page, offered, key);
+        }
     }
     return frame->context_.listener->KeyDown(frame->id_, key) == KeyRoute::Consumed ? TRUE : FALSE;
+}
+
+// The page has a moment to take or leave the key; past it, the key counts as
+// left, and the page as hanging.
+void WindowFrame::OfferToPage(PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key) {
+    pageKeys_.Offered(event, key, PageKeyWait::Clock::now());
+    // The view may outlive this window's frame for a moment.
+    page.WhenAnswered([frame = std::weak_ptr<WindowFrame*>(self_), event] {
+        if (auto alive = frame.lock()) (*alive)->pageKeys_.Answered(event);
+    });
+    if (!pageKeyTimer_.Pending())
+        pageKeyTimer_.Start(PageKeyWait::kAnswerTime, [this] { KeysOverdue(); });
+}
+
+void WindowFrame::KeysOverdue() {
+    const auto now = PageKeyWait::Clock::now();
+    for (const KeyInput& key : pageKeys_.Overdue(now)) {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+        if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
+            if (PageGuard* page = PageGuard::Of(focus)) page->NotAnswering();
+        }
+        if (context_.listener != nullptr) context_.listener->KeyDown(id_, key);
+    }
+    if (auto next = pageKeys_.NextDeadline()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now);
+        pageKeyTimer_.Start(left, [this] { KeysOverdue(); });
+    }
 }
 
 gboolean WindowFrame::OnBodyPress(GtkWidget* widget, GdkEventButton* event, gpointer self) {

@@ -4,13 +4,18 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <vector>
 
 #include "forms/FormTable.h"
+#include "forms/PageKeyWait.h"
 #include "forms/Platform.h"
 #include "forms/gtk/GtkContext.h"
+#include "forms/gtk/OneShot.h"
 
 namespace qinvara::forms {
+
+class PageGuard;
 
 class WindowFrame {
   public:
@@ -38,6 +43,8 @@ class WindowFrame {
 
   private:
     void PlacePending();
+    void OfferToPage(PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key);
+    void KeysOverdue();
     void FitOuterSize();
 
     static void OnRealized(GtkWidget* widget, gpointer self);
@@ -62,6 +69,10 @@ class WindowFrame {
     GtkWidget* layout_ = nullptr;
     std::vector<Pending> pending_;  // in form order
     bool placed_ = false;
+    // Keys a focused page has yet to answer for (PageKeyWait).
+    PageKeyWait pageKeys_;
+    OneShot pageKeyTimer_;
+    std::shared_ptr<WindowFrame*> self_ = std::make_shared<WindowFrame*>(this);
 };
 
 }  // namespace qinvara::forms

@@ -11,9 +11,16 @@
 namespace qinvara::forms {
 namespace {
 
-constexpr LoadFailure kAll[] = {
-    LoadFailure::Proxy, LoadFailure::Certificate, LoadFailure::SecureConnection,
-    LoadFailure::Name,  LoadFailure::Connection,  LoadFailure::Timeout};
+constexpr LoadFailure kAll[] = {LoadFailure::Proxy,
+                                LoadFailure::Certificate,
+                                LoadFailure::SecureConnection,
+                                LoadFailure::Name,
+                                LoadFailure::Connection,
+                                LoadFailure::Timeout,
+                                LoadFailure::OutOfMemory,
+                                LoadFailure::NotResponding,
+                                LoadFailure::Crashed,
+                                LoadFailure::UnsupportedAddress};
 
 struct ReasonCase {
     LoadFailure failure;
@@ -27,7 +34,11 @@ TEST(FailedLoadPage, EachFailureNamesWhatFailed) {
         {LoadFailure::SecureConnection, "安全连接"},
         {LoadFailure::Name, "名称无法解析"},
         {LoadFailure::Connection, "无法连接到网站的服务器"},
-        {LoadFailure::Timeout, "没有响应"},
+        {LoadFailure::Timeout, "长时间没有响应"},
+        {LoadFailure::OutOfMemory, "内存过多"},
+        {LoadFailure::NotResponding, "网页没有响应"},
+        {LoadFailure::Crashed, "意外终止"},
+        {LoadFailure::UnsupportedAddress, "无法打开这种网址"},
     };
     std::set<std::string_view> reasons;
     for (const ReasonCase& c : cases) {
@@ -37,9 +48,9 @@ TEST(FailedLoadPage, EachFailureNamesWhatFailed) {
         EXPECT_NE(page.find(FailureReason(c.failure)), std::string::npos);
         EXPECT_NE(page.find("无法打开网页"), std::string::npos);
         EXPECT_NE(page.find("网址：https://mirror.test/"), std::string::npos);
-        EXPECT_NE(page.find("<a class=\"retry\" href=\"qinvara-retry:\">重试</a>"),
-                  std::string::npos)
-            << "no way to try again";
+        const bool retries =
+            page.find("<a class=\"retry\" href=\"qinvara-retry:\">重试</a>") != std::string::npos;
+        EXPECT_EQ(retries, OffersRetry(c.failure));
         reasons.insert(FailureReason(c.failure));
     }
     EXPECT_EQ(reasons.size(), std::size(kAll)) << "two failures share a reason";
@@ -107,8 +118,23 @@ TEST(FailedLoadPage, OnlyWebAddressesGetThePage) {
         {"data:text/html,x", false},
         {"https:", false},
     };
-    for (const auto& [address, gets] : cases)
+    for (const auto& [address, gets] : cases) {
         EXPECT_EQ(GetsFailedLoadPage(address), gets) << address;
+        EXPECT_EQ(GetsFailedLoadPage(address, LoadFailure::Crashed), gets) << address;
+    }
+}
+
+// A link the view cannot follow is named, whatever its kind; the empty
+// address the view is cleared with is not.
+TEST(FailedLoadPage, AnUnshowableAddressGetsThePageWithoutAWayToTryAgain) {
+    for (std::string_view address : {"mailto:someone@example.org", "tel:+8612345678",
+                                     "qinvara-unknown:thing", "https://mirror.test/"}) {
+        EXPECT_TRUE(GetsFailedLoadPage(address, LoadFailure::UnsupportedAddress)) << address;
+    }
+    EXPECT_FALSE(GetsFailedLoadPage("", LoadFailure::UnsupportedAddress));
+    const std::string page = FailedLoadPage(LoadFailure::UnsupportedAddress, "mailto:a@b<c>");
+    EXPECT_NE(page.find("网址：mailto:a@b&lt;c&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<a "), std::string::npos) << "trying again would fail the same way";
 }
 
 }  // namespace

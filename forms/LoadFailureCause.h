@@ -1,0 +1,68 @@
+// Which failed-load page a failed load gets, from what the engine reported.
+// The platform sorts the engine's own errors into an EngineError; the rule
+// of what each one means to the user lives here.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "forms/FailedLoadPage.h"
+
+namespace qinvara::forms {
+
+enum class EngineError {
+    NameNotFound,          // the name server knows no such name
+    NameNotAnswered,       // the look-up failed for now: no name server answered
+    UntrustedCertificate,  // the site's certificate was refused
+    SecureConnection,      // no secure connection (TLS failed, or the engine has none)
+    Proxy,                 // the proxy refused, failed or wants a password
+    TimedOut,              // the connection gave no answer in time
+    Unreachable,           // refused, or no route to the host
+    Broken,                // any other failure of the connection
+    CannotShowAddress,     // an address of a kind the view cannot show
+    Stopped                // cancelled, a download, a policy decision: no failure
+};
+
+struct FailureCause {
+    LoadFailure direct;  // what failed when no proxy is in the way
+    // Behind a proxy, the proxy's own failure looks the same: the page then
+    // names the proxy.
+    bool proxyMayBeTheCause = false;
+};
+
+// A look-up that failed for want of an answer after this long waited on a
+// silent name server; one that failed sooner found none to ask (no network).
+inline constexpr std::chrono::seconds kSilentNameServerAfter{4};
+
+// None for a load that was stopped rather than failed: it keeps the
+// engine's own handling. `loadTook` is the time from the load's start.
+inline std::optional<FailureCause> CauseOf(EngineError error, std::chrono::milliseconds loadTook) {
+    switch (error) {
+        case EngineError::NameNotFound:
+            return FailureCause{LoadFailure::Name, true};
+        case EngineError::NameNotAnswered:
+            // A name server that stays silent is a server that gave no answer.
+            if (loadTook >= kSilentNameServerAfter) return FailureCause{LoadFailure::Timeout, true};
+            return FailureCause{LoadFailure::Name, true};
+        case EngineError::UntrustedCertificate:
+            return FailureCause{LoadFailure::Certificate};
+        case EngineError::SecureConnection:
+            return FailureCause{LoadFailure::SecureConnection};
+        case EngineError::Proxy:
+            return FailureCause{LoadFailure::Proxy};
+        case EngineError::TimedOut:
+            return FailureCause{LoadFailure::Timeout};
+        case EngineError::Unreachable:
+            // The first connection goes to the proxy when there is one.
+            return FailureCause{LoadFailure::Connection, true};
+        case EngineError::Broken:
+            return FailureCause{LoadFailure::Connection};
+        case EngineError::CannotShowAddress:
+            return FailureCause{LoadFailure::UnsupportedAddress};
+        case EngineError::Stopped:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace qinvara::forms

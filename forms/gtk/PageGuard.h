@@ -1,0 +1,86 @@
+// Keeps one view's page from holding the program: its web process is
+// ended when it hangs (HangWatch), and an ended process is explained in the
+// view (PageProcess.h). A view that goes out of sight has its process asked
+// whether it answers, so that a hung page nobody sees is ended at once.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/PageProcess.h"
+#include "forms/gtk/GObjectRef.h"
+#include "forms/gtk/OneShot.h"
+
+namespace qinvara::forms {
+
+class PageGuard {
+  public:
+    // `awaited` tells the address of a load the program asked for that has
+    // yet to arrive, if any.
+    using AwaitedLoad = std::function<std::optional<std::string>()>;
+
+    PageGuard(GtkWidget* view, bool silent, AwaitedLoad awaited);
+    ~PageGuard();
+    PageGuard(const PageGuard&) = delete;
+    PageGuard& operator=(const PageGuard&) = delete;
+
+    // Guards a view with no program loads of its own (a window a page
+    // opened) for as long as the view lives.
+    static void Attach(GtkWidget* view, bool silent);
+    // The guard of `view`; null for a view without one.
+    static PageGuard* Of(GtkWidget* view);
+
+    // Runs `answered` once the page's process has dealt with everything
+    // sent to it so far (a key, say); never while it hangs, and never after
+    // the guard is gone.
+    void WhenAnswered(std::function<void()> answered);
+
+    // The page got no answer to a key in time: it counts as hanging.
+    void NotAnswering();
+    // Asks the page's process to answer within a moment; if it does not,
+    // the page counts as hanging.
+    void Probe();
+    // Before the program sends the view elsewhere: a hung page is ended
+    // first, so that the new page gets a process that answers.
+    void BeforeLoad();
+
+    ViewState State() const;
+
+  private:
+    static constexpr std::chrono::milliseconds kProbeTime{1000};
+    // A page on the screen is asked now and then: the engine itself asks
+    // only pages nobody sees, and those the user has just sent input to.
+    static constexpr std::chrono::milliseconds kProbeEvery{5000};
+
+    void ProbeWhileShown();
+    static void OnMapped(GtkWidget* view, gpointer self);
+    void Decide();
+    // `explain`: the view says why afterwards; not when a new load takes its place.
+    void EndAsHung(bool explain = true);
+    void Ended(ProcessEnd end);
+    static void OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self);
+    static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                             gpointer self);
+    static void OnUnmapped(GtkWidget* view, gpointer self);
+
+    GtkWidget* view_;
+    bool silent_;
+    AwaitedLoad awaited_;
+    HangWatch hang_;
+    OneShot endTimer_;
+    OneShot probeTimer_;
+    OneShot shownTimer_;
+    GObjectRef<GCancellable> probes_;
+    bool endingAsHung_ = false;
+    bool explainEnd_ = true;
+    std::string loadedAgain_;  // the program's load started again once already
+    std::shared_ptr<PageGuard*>
+        self_;  // probe answers find the guard through it, if it is still there
+};
+
+}  // namespace qinvara::forms
