@@ -397,6 +397,11 @@ def test_a_slow_results_page_is_not_hidden_on_the_strength_of_the_previous_addre
 
     session.click(SEARCH_BUTTON_POINT)
     session.mirror.wait_for_report("href", search_address("slow"), after=searches)
+    # The page reports its address before its first paint, and a busy machine
+    # may show the view's earlier white page a moment longer. Only a search
+    # shows the view, so a view the watch had hidden would never show the
+    # results: waiting for them still catches it.
+    session.wait_page_area("results", "the slow results page in the shown view")
     session.stays({"results"})
 
 
