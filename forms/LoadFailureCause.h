@@ -20,6 +20,8 @@ enum class EngineError {
     Unreachable,           // refused, or no route to the host
     Broken,                // any other failure of the connection
     CannotShowAddress,     // an address of a kind the view cannot show
+    NetworkGaveUp,         // the network stack cancelled a step of its own (a look-up that
+                           // waited too long, say): not the program's or the user's stop
     Stopped                // cancelled, a download, a policy decision: no failure
 };
 
@@ -32,6 +34,8 @@ struct FailureCause {
 
 // A look-up that failed for want of an answer after this long waited on a
 // silent name server; one that failed sooner found none to ask (no network).
+// The same wait tells a step the network stack gave up on from one it
+// dropped because the load was replaced.
 inline constexpr std::chrono::seconds kSilentNameServerAfter{4};
 
 // None for a load that was stopped rather than failed: it keeps the
@@ -59,6 +63,9 @@ inline std::optional<FailureCause> CauseOf(EngineError error, std::chrono::milli
             return FailureCause{LoadFailure::Connection};
         case EngineError::CannotShowAddress:
             return FailureCause{LoadFailure::UnsupportedAddress};
+        case EngineError::NetworkGaveUp:
+            if (loadTook >= kSilentNameServerAfter) return FailureCause{LoadFailure::Timeout, true};
+            return std::nullopt;
         case EngineError::Stopped:
             return std::nullopt;
     }

@@ -38,7 +38,8 @@ EngineError EngineErrorOf(const GError* error) {
             case G_IO_ERROR_NOT_SUPPORTED:
                 return EngineError::SecureConnection;
             case G_IO_ERROR_CANCELLED:
-                return EngineError::Stopped;
+                // The engine's own stops carry its own error; this one is the network's.
+                return EngineError::NetworkGaveUp;
             case G_IO_ERROR_CONNECTION_REFUSED:
             case G_IO_ERROR_NETWORK_UNREACHABLE:
             case G_IO_ERROR_HOST_UNREACHABLE:

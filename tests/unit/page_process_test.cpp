@@ -133,6 +133,11 @@ TEST(LoadFailureCause, EachEngineErrorGetsItsPage) {
 // A look-up that fails for want of an answer is a silent name server when it
 // waited, and no network at all when it failed at once.
 TEST(LoadFailureCause, ALookUpWithoutAnAnswerIsNoAnswerInTimeOnlyAfterAWait) {
+    // The network stack's own give-up after a wait is no answer in time; at
+    // once, it is a load replaced by another, which keeps the engine's handling.
+    EXPECT_EQ(CauseOf(EngineError::NetworkGaveUp, kSilentNameServerAfter)->direct,
+              LoadFailure::Timeout);
+    EXPECT_FALSE(CauseOf(EngineError::NetworkGaveUp, 200ms));
     const std::pair<std::chrono::milliseconds, LoadFailure> cases[] = {
         {0ms, LoadFailure::Name},
         {kSilentNameServerAfter - 1ms, LoadFailure::Name},
