@@ -71,13 +71,25 @@ ViewState PageGuard::State() const {
     return {.visible = gtk_widget_get_mapped(view_) != FALSE, .silent = silent_};
 }
 
+void PageGuard::Hold() {
+    ++held_;
+    hang_.Responsive();
+    endTimer_.Cancel();
+    probeTimer_.Cancel();
+}
+
+void PageGuard::Release() {
+    if (held_ > 0) --held_;
+}
+
 void PageGuard::NotAnswering() {
+    if (held_ > 0) return;
     hang_.Unresponsive(PageClock::now());
     Decide();
 }
 
 void PageGuard::Probe() {
-    if (probeTimer_.Pending()) return;
+    if (probeTimer_.Pending() || held_ > 0) return;
     probeTimer_.Start(kProbeTime, [this] { NotAnswering(); });
     WhenAnswered([this] {
         probeTimer_.Cancel();
@@ -158,6 +170,7 @@ void PageGuard::Ended(ProcessEnd end) {
 
 void PageGuard::OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
+    if (guard->held_ > 0) return;
     if (webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view))) {
         guard->hang_.Responsive();
     } else {

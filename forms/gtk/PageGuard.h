@@ -49,6 +49,13 @@ class PageGuard {
     // first, so that the new page gets a process that answers.
     void BeforeLoad();
 
+    // While the program holds a dialog of the page's open (printing), the
+    // page waits for it: it does not count as hanging meanwhile.
+    void Hold();
+    void Release();
+    // Finds the guard later, if it is still there.
+    std::weak_ptr<PageGuard*> Weak() const { return self_; }
+
     ViewState State() const;
 
   private:
@@ -76,6 +83,7 @@ class PageGuard {
     OneShot probeTimer_;
     OneShot shownTimer_;
     GObjectRef<GCancellable> probes_;
+    int held_ = 0;
     bool endingAsHung_ = false;
     bool explainEnd_ = true;
     std::string loadedAgain_;  // the program's load started again once already

@@ -1,6 +1,9 @@
 #include "forms/gtk/PageRequests.h"
 
+#include <memory>
 #include <string>
+
+#include "forms/gtk/PageGuard.h"
 
 namespace qinvara::forms {
 namespace {
@@ -18,6 +21,9 @@ void AnswerSilently(WebKitScriptDialog* dialog) {
 }
 
 // ---- the hidden page's script dialogs, in a box of the program's own ----
+
+// Pixels between the box and the window's top right corner.
+constexpr int kBoxMargin = 24;
 
 struct OpenBox {
     WebKitScriptDialog* dialog;  // one reference, given back when the box closes
@@ -72,7 +78,28 @@ void ShowOwnBox(GtkWidget* view, WebKitScriptDialog* dialog) {
             open->entry);
     }
     g_signal_connect(box, "response", G_CALLBACK(BoxAnswered), open);
+    // It comes unasked: typing in the window goes on where it was, and the
+    // box stands clear of the search field, in the window's top right.
+    gtk_window_set_focus_on_map(GTK_WINDOW(box), FALSE);
+    if (GTK_IS_WINDOW(top) && gtk_widget_get_mapped(top)) {
+        int x = 0, y = 0, width = 0, boxWidth = 0;
+        gtk_window_get_position(GTK_WINDOW(top), &x, &y);
+        gtk_window_get_size(GTK_WINDOW(top), &width, nullptr);
+        gtk_widget_show_all(box);
+        gtk_window_get_size(GTK_WINDOW(box), &boxWidth, nullptr);
+        gtk_window_move(GTK_WINDOW(box), x + width - boxWidth - kBoxMargin, y + kBoxMargin * 2);
+    }
     gtk_widget_show_all(box);
+}
+
+// The printing a page asked for is over: the page answers again.
+void PrintingDone(WebKitPrintOperation* operation, gpointer data) {
+    std::unique_ptr<std::weak_ptr<PageGuard*>> guard(static_cast<std::weak_ptr<PageGuard*>*>(data));
+    if (guard) {
+        if (std::shared_ptr<PageGuard*> alive = guard->lock(); alive && *alive != nullptr)
+            (*alive)->Release();
+    }
+    g_object_unref(operation);
 }
 
 }  // namespace
@@ -130,13 +157,18 @@ gboolean PageRequests::OnPrint(WebKitWebView* view, WebKitPrintOperation* operat
         PageAnswer::Refuse) {
         return TRUE;  // nothing is printed, nothing shown
     }
+    // The page waits for the dialog, and then for the printing it chose.
+    PageGuard* guard = PageGuard::Of(GTK_WIDGET(view));
+    if (guard != nullptr) guard->Hold();
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    // The engine's own course: the dialog, then the printing it chose.
     if (webkit_print_operation_run_dialog(operation,
                                           GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr) ==
         WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
         g_object_ref(operation);
-        g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+        g_signal_connect(operation, "finished", G_CALLBACK(PrintingDone),
+                         guard != nullptr ? new std::weak_ptr<PageGuard*>(guard->Weak()) : nullptr);
+    } else if (guard != nullptr) {
+        guard->Release();
     }
     Dialogs().Closed();
     return TRUE;
