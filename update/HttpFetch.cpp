@@ -113,6 +113,11 @@ Response FetchOnce(CURL* curl, const FetchAddress& address, const FetchLimits& l
     curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kPieceBytes);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The name look-up runs on a thread of libcurl's that the end of the
+    // transfer would otherwise wait for, past the deadline: glibc gives a
+    // name server that never answers twice 5 s. Left on its own, the thread
+    // frees what it holds once the look-up returns.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
 
     const CURLcode result = curl_easy_perform(curl);
 

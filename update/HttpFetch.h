@@ -10,9 +10,9 @@ namespace qinvara {
 // Fetches `address` (http or https) and returns the response body, whatever
 // the status; the bytes received before a failure; empty when nothing could
 // be fetched. Never reports an error in any other way. It returns by
-// `limits.deadline` (the proxy look-up and every redirect included), and the
-// body it returns is at most `limits.mostBytes` long: reaching either ends
-// the fetch as a failure does, with the body so far.
+// `limits.deadline` (the name and proxy look-ups and every redirect
+// included), and the body it returns is at most `limits.mostBytes` long:
+// reaching either ends the fetch as a failure does, with the body so far.
 Bytes HttpFetch(const Text& address, const FetchLimits& limits);
 
 }  // namespace qinvara

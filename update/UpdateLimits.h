@@ -10,10 +10,10 @@
 namespace qinvara {
 
 // From the start of the check to its answer: the switch, and with it on the
-// version and notes texts, every redirect and proxy look-up included. The
-// check starts about half a second into the program's start, and the main
-// window (or the reminder) must show within 6 s of the start even on a busy
-// machine: 4.5 s leaves that margin.
+// version and notes texts, every redirect, name look-up and proxy look-up
+// included. The check starts about half a second into the program's start,
+// and the main window (or the reminder) must show within 6 s of the start
+// even on a busy machine: 4.5 s leaves that margin.
 inline constexpr auto kUpdateCheckTime = std::chrono::milliseconds(4500);
 
 // The switch counts only when it reads exactly "1"; a few bytes more keep

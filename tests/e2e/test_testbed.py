@@ -20,7 +20,8 @@ from Xlib import XK
 
 from conftest import (COUNTER_PAGE, COUNTER_PAGE_HTML, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH, launcher_fixture)
-from testbed.namespace import names_pointing_at
+from testbed.name_servers import refusing_name_server, silent_name_server
+from testbed.namespace import RESOLV_CONF, names_asked_of, names_pointing_at
 from testbed.program import ProgramEnded
 from testbed.servers import Response, close_mid_body, hang
 from testbed.waiting import wait_for
@@ -63,6 +64,47 @@ def test_a_name_leads_elsewhere_for_a_while_and_the_others_stay():
     with pytest.raises(ValueError):
         with names_pointing_at([UPDATE_HOST], "198.51.100.1"):
             pass
+
+
+def look_up(host):
+    """getent's look-up of `host` in a process of its own, which reads the
+    name service configuration as it is now."""
+    return subprocess.Popen(["getent", "ahosts", host], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+
+
+def test_a_silent_name_server_hears_the_query_and_never_answers():
+    with open(RESOLV_CONF, encoding="ascii") as before:
+        configuration = before.read()
+    with silent_name_server([UPDATE_HOST]) as server:
+        asking = look_up(UPDATE_HOST)
+        try:
+            server.wait_for_query(UPDATE_HOST, timeout=10)
+            assert asking.poll() is None  # still waiting for an answer
+        finally:
+            asking.kill()
+            asking.wait()
+        assert server.queries and set(server.queries) == {UPDATE_HOST}
+        assert [addresses_of(host) for host in (MIRROR_HOST, SITE_HOST)] == [{"127.0.0.1"}] * 2
+    assert [addresses_of(host) for host in HOSTS] == [{"127.0.0.1"}] * 3
+    with open(RESOLV_CONF, encoding="ascii") as after:
+        assert after.read() == configuration
+
+
+def test_a_refusing_name_server_fails_the_look_up_at_once():
+    with refusing_name_server([UPDATE_HOST]):
+        asking = look_up(UPDATE_HOST)
+        # Well before the 5 s a resolver gives a server that does not answer.
+        assert asking.wait(timeout=4) == 2  # getent: not found
+        assert addresses_of(MIRROR_HOST) == {"127.0.0.1"}
+    assert addresses_of(UPDATE_HOST) == {"127.0.0.1"}
+
+
+def test_a_name_server_outside_loopback_is_refused():
+    with pytest.raises(ValueError):
+        with names_asked_of([UPDATE_HOST], "198.51.100.53"):
+            pass
+    assert addresses_of(UPDATE_HOST) == {"127.0.0.1"}
 
 
 @pytest.mark.parametrize("host, curl_status, http_status", [
@@ -352,6 +394,15 @@ def test_a_program_that_ends_early_is_reported_with_its_stderr(probe_launcher):
     [f"https://{SITE_HOST}/cn/cp/qvnr.html?gywm", f"http://{SITE_HOST}/a?b=c&d=e"],
 ])
 def test_the_default_browser_records_what_it_was_asked_to_open(probe_launcher, display, urls):
+    env = probe_launcher.environment(display(640, 480))
+    for url in urls:
+        subprocess.run(["gio", "open", url], env=env, check=True, timeout=30)
+    assert probe_launcher.browser.wait_for_urls(len(urls), timeout=10) == urls
+
+
+def test_the_default_browser_records_addresses_of_schemes_it_was_given(probe_launcher, display):
+    urls = ["mailto:someone@example.org", "tel:+8612345678", "qinvara-unknown:thing"]
+    probe_launcher.browser.handle("mailto", "tel", "qinvara-unknown")
     env = probe_launcher.environment(display(640, 480))
     for url in urls:
         subprocess.run(["gio", "open", url], env=env, check=True, timeout=30)

@@ -1,7 +1,10 @@
 """The update check at every start, against the update server on its local
 stand-in: the switch deciding whether the reminder comes, the reminder with
 the server's texts, its two buttons that end the program, its close, and the
-start going on silently when the server fails."""
+start going on silently, and in time, when the server or its name server
+fails."""
+
+import time
 
 import pytest
 
@@ -9,6 +12,7 @@ from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, UPDATE_HOST, UPDATE_SWITCH
 from testbed.browser_stand_in import without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.fake_mirror import FakeMirror
+from testbed.name_servers import refusing_name_server, silent_name_server
 from testbed.namespace import names_pointing_at
 from testbed.servers import Response, hang
 from testbed.waiting import wait_for
@@ -409,3 +413,47 @@ def test_a_server_that_never_answers_holds_the_start_about_five_seconds(servers,
     assert program.window.mapped_at - asked.time < 8
     assert program.shown_names() == [MAIN_WINDOW_NAME]
     assert watch.seen_once(MAIN_WINDOW_NAME) == {MAIN_WINDOW_NAME}
+
+
+# A failing name server for the update host: the start goes on in time.
+
+# From the program's start to its main window on screen, whatever the update
+# server or its name server does (update/UpdateLimits.h); the checks allow a
+# loaded machine 1.5 s on top. A look-up that held the start would add at
+# least the 5 s a resolver gives a silent name server before it asks again.
+START_BOUND = 6.0
+LOADED_MACHINE = 1.5
+# glibc's resolver gives up on a silent name server 10 s after its first
+# query (two tries of 5 s).
+RESOLVER_GIVES_UP = 10.0
+
+
+@pytest.mark.parametrize("name_server", [
+    pytest.param(silent_name_server, id="never-answers"),
+    pytest.param(refusing_name_server, id="refuses"),
+])
+def test_a_failing_name_server_lets_the_main_window_come_within_the_bound(
+        servers, start, name_server):
+    with name_server([UPDATE_HOST]):
+        program, watch = start()
+        program.wait_for_window(timeout=60)
+        assert program.window.mapped_at - program.started_at < START_BOUND + LOADED_MACHINE
+        wait_for(program.window.is_active, 30, "the main window to be active")
+        assert program.shown_names() == [MAIN_WINDOW_NAME]
+        assert watch.seen_once(MAIN_WINDOW_NAME) == {MAIN_WINDOW_NAME}
+        # No address was found, so nothing reached the update server.
+        assert update_requests(servers) == []
+        program.window.close_by_window_manager()
+        assert program.wait_exit() == 0
+
+
+def test_a_look_up_left_waiting_holds_neither_the_start_nor_the_end(servers, start):
+    with silent_name_server([UPDATE_HOST]) as name_server:
+        program, _ = start()
+        asked = name_server.wait_for_query(UPDATE_HOST, timeout=60)
+        program.wait_for_window(timeout=60)
+        program.window.close_by_window_manager()
+        assert program.wait_exit() == 0
+        ended = time.monotonic()
+    # The program ended while its resolver still waited for an answer.
+    assert ended - asked < RESOLVER_GIVES_UP

@@ -6,6 +6,7 @@ a program under test runs in, and how it is driven and looked at.
     servers, update_server,  local HTTP and HTTPS servers under the host
     fake_mirror,             names, the update server's routes, a stand-in
     silent_servers           mirror, servers that never answer
+    name_servers             a name server that never answers, one that refuses
     display                  Xvfb with openbox
     session, browser_stand_in  home, runtime folder, session bus, default browser
     program, launcher        a started program: process, exit, output, windows

@@ -11,32 +11,42 @@ DESKTOP_FILE = "qinvara-test-browser.desktop"
 
 class BrowserStandIn:
     """XDG data and config folders in which a recording script handles
-    x-scheme-handler/http and x-scheme-handler/https."""
+    x-scheme-handler/http and x-scheme-handler/https (and, at wish, more schemes)."""
 
     def __init__(self, root):
         root = Path(root)
         self.config_home = root / "config"
         self.data_home = root / "data"
         self.log = root / "opened-urls.txt"
-        script = root / "record-url"
+        self._script = root / "record-url"
+        self._applications = self.data_home / "applications"
 
-        applications = self.data_home / "applications"
-        applications.mkdir(parents=True, exist_ok=True)
+        self._applications.mkdir(parents=True, exist_ok=True)
         self.config_home.mkdir(parents=True, exist_ok=True)
         self.log.touch()
 
-        script.write_text("#!/bin/sh\n"
-                          f"for url in \"$@\"; do printf '%s\\n' \"$url\" >> '{self.log}'; done\n")
-        script.chmod(0o755)
-        (applications / DESKTOP_FILE).write_text(
+        self._script.write_text(
+            "#!/bin/sh\n"
+            f"for url in \"$@\"; do printf '%s\\n' \"$url\" >> '{self.log}'; done\n")
+        self._script.chmod(0o755)
+        self.schemes = []
+        self.handle("http", "https")
+
+    def handle(self, *schemes):
+        """Makes the stand-in the desktop's program for addresses of `schemes`
+        too (mailto, say), so that whatever a program hands over for them is
+        written down as well. Counts for programs started afterwards."""
+        self.schemes += [scheme for scheme in schemes if scheme not in self.schemes]
+        types = "".join(f"x-scheme-handler/{scheme};" for scheme in self.schemes)
+        (self._applications / DESKTOP_FILE).write_text(
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Test browser\n"
-            f'Exec="{script}" %u\n'
-            "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n"
+            f'Exec="{self._script}" %u\n'
+            f"MimeType={types}\n"
             "NoDisplay=true\n")
         associations = "".join(f"x-scheme-handler/{scheme}={DESKTOP_FILE}\n"
-                               for scheme in ("http", "https"))
+                               for scheme in self.schemes)
         (self.config_home / "mimeapps.list").write_text(
             f"[Default Applications]\n{associations}\n[Added Associations]\n{associations}")
 

@@ -30,20 +30,24 @@ class Launcher:
         return self._default_display
 
     def __call__(self, display=None, *, wait=True, timeout=DEFAULT_TIMEOUT, extra_env=None,
-                 args=()):
-        """Starts the program; with `wait`, returns once its main window is mapped."""
-        program = self._start(display or self.default_display(), extra_env, args)
+                 args=(), unset_env=()):
+        """Starts the program; with `wait`, returns once its main window is mapped.
+        `extra_env` adds to the session's environment and `unset_env` names
+        variables left out of it."""
+        program = self._start(display or self.default_display(), extra_env, args, unset_env)
         if wait:
             program.wait_for_window(timeout=timeout)
         return program
 
-    def without_display(self, extra_env=None, args=()):
+    def without_display(self, extra_env=None, args=(), unset_env=()):
         """Starts the program with no display at all."""
-        return self._start(None, extra_env, args)
+        return self._start(None, extra_env, args, unset_env)
 
-    def _start(self, display, extra_env, args):
+    def _start(self, display, extra_env, args, unset_env=()):
         env = self.environment(display)
         env.update(extra_env or {})
+        for name in unset_env:
+            env.pop(name, None)
         log_dir = Path(self.session.work_dir) / f"run-{len(self.started) + 1}"
         program = Program([*self.argv, *args], env, log_dir, display, self.main_window_name)
         self.started.append(program)

@@ -1,15 +1,19 @@
 """A private network and mount namespace in which the program's host names
-lead to loopback, or to an address that swallows every packet.
+lead to loopback, or to an address that swallows every packet, or are left
+to a name server on loopback.
 
-Nothing outside the namespace is touched: /etc/hosts is replaced by a bind
-mount that ends with the namespace, and the only links are loopback and a
-veth pair whose both ends stay inside. No test traffic can leave.
+Nothing outside the namespace is touched: /etc/hosts (and, for a while,
+/etc/resolv.conf and /etc/nsswitch.conf) is replaced by a bind mount that
+ends with the namespace, and the only links are loopback and a veth pair
+whose both ends stay inside. No test traffic can leave.
 """
 
 import contextlib
+import ipaddress
 import os
 import subprocess
 import sys
+import tempfile
 
 _MARK = "QINVARA_TESTBED_NAMESPACE"
 
@@ -19,6 +23,10 @@ LOOPBACK = "127.0.0.1"
 SILENT_ADDRESS = "192.0.2.2"
 
 HOSTS = "/etc/hosts"
+RESOLV_CONF = "/etc/resolv.conf"
+NSSWITCH_CONF = "/etc/nsswitch.conf"
+# A name service cache daemon would answer from outside the namespace.
+NSCD_SOCKET = "/var/run/nscd/socket"
 
 
 def inside():
@@ -108,6 +116,12 @@ def _ours():
 def point_names_at(names, address):
     """Rewrites the namespace's /etc/hosts so that `names` lead to `address`
     and every other name stays as it was."""
+    _rewrite_hosts(names, address)
+
+
+def _rewrite_hosts(names, address):
+    """/etc/hosts with `names` taken out of every line, and then leading to
+    `address` unless it is None."""
     if not _ours():
         raise RuntimeError("only inside the test bed's namespace may /etc/hosts be changed")
     lines = []
@@ -119,9 +133,11 @@ def point_names_at(names, address):
                 lines.append(" ".join([address_of_line, *others]))
     if not any(line.split()[1:2] == ["localhost"] for line in lines):
         lines[:0] = ["127.0.0.1 localhost", "::1 localhost ip6-localhost ip6-loopback"]
+    if address is not None:
+        lines.append(f"{address} {' '.join(names)}")
     # Rewritten in place: the bind mount follows the file, not its name.
     with open(HOSTS, "w", encoding="ascii") as hosts:
-        hosts.write("\n".join([*lines, f"{address} {' '.join(names)}", ""]))
+        hosts.write("\n".join([*lines, ""]))
 
 
 @contextlib.contextmanager
@@ -130,11 +146,73 @@ def names_pointing_at(names, address):
     nothing listens) until the block ends; the other names stay."""
     if not address.startswith("127.") and address != SILENT_ADDRESS:
         raise ValueError("test traffic stays inside the namespace")
+    with _hosts_restored():
+        point_names_at(names, address)
+        yield
+
+
+@contextlib.contextmanager
+def _hosts_restored():
+    """/etc/hosts as it was before the block, however the block ends."""
     with open(HOSTS, encoding="ascii") as current:
         before = current.read()
-    point_names_at(names, address)
     try:
         yield
     finally:
         with open(HOSTS, "w", encoding="ascii") as hosts:
             hosts.write(before)
+
+
+@contextlib.contextmanager
+def names_asked_of(names, name_server):
+    """`names` are in no hosts file until the block ends: every process
+    started in the namespace meanwhile asks the name server at
+    `name_server` (a loopback address) for them, and nothing else. The
+    other names stay in /etc/hosts.
+
+    /etc/resolv.conf names that server alone, with the resolver's default
+    time-out and attempts, and /etc/nsswitch.conf looks host names up in
+    the hosts file and then by DNS only: both are bind mounts of this
+    namespace that end with the block."""
+    if not ipaddress.ip_address(name_server).is_loopback:
+        raise ValueError("test traffic stays inside the namespace")
+    if not _ours():
+        raise RuntimeError("only inside the test bed's namespace may the name server change")
+    if os.path.exists(NSCD_SOCKET):
+        raise RuntimeError(f"{NSCD_SOCKET}: a cache daemon outside the namespace would answer")
+    with _hosts_restored(), tempfile.TemporaryDirectory(prefix="qinvara-dns-") as folder:
+        _rewrite_hosts(names, None)
+        resolv_conf = os.path.join(folder, "resolv.conf")
+        with open(resolv_conf, "w", encoding="ascii") as written:
+            written.write(f"# The test bed's name server\nnameserver {name_server}\n")
+        nsswitch_conf = os.path.join(folder, "nsswitch.conf")
+        with open(nsswitch_conf, "w", encoding="ascii") as written:
+            written.write(_hosts_by_files_and_dns(NSSWITCH_CONF))
+        with _bound_over(resolv_conf, RESOLV_CONF), _bound_over(nsswitch_conf, NSSWITCH_CONF):
+            yield
+
+
+def _hosts_by_files_and_dns(nsswitch_conf):
+    """The text of `nsswitch_conf` with host names looked up in the hosts
+    file and by DNS alone: no cache, daemon or multicast that could reach
+    outside the namespace."""
+    try:
+        with open(nsswitch_conf, encoding="utf-8") as current:
+            lines = current.read().splitlines()
+    except FileNotFoundError:
+        lines = []
+    lines = [line for line in lines if line.split(":")[0].strip() != "hosts"]
+    return "\n".join([*lines, "hosts: files dns", ""])
+
+
+@contextlib.contextmanager
+def _bound_over(source, target):
+    """`source` mounted over `target` in this namespace until the block ends."""
+    if not os.path.exists(target):
+        # Making it would change the machine's own /etc.
+        raise RuntimeError(f"{target} is missing: nothing to lay a file of the test over")
+    _run("mount", "--bind", source, target)
+    try:
+        yield
+    finally:
+        _run("umount", target)

@@ -4,6 +4,7 @@ for the default browser. The machine's own desktop session never leaks in."""
 
 import os
 import subprocess
+import tempfile
 from pathlib import Path
 
 from .browser_stand_in import BrowserStandIn
@@ -15,6 +16,8 @@ SESSION_VARIABLES = (
     "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR", "BROWSER", "GDK_BACKEND",
     "LANGUAGE", "LC_ALL",
 )
+# The longest socket path dbus-daemon takes.
+MOST_SOCKET_PATH = 99
 
 
 class Session:
@@ -39,6 +42,7 @@ class Session:
                           "XDG_RUNTIME_DIR": str(self.runtime)}
         self.browser = None
         self._bus = None
+        self._bus_folder = None
 
     @classmethod
     def for_tests(cls, work_dir):
@@ -66,6 +70,10 @@ class Session:
     def start_bus(self, timeout=10):
         """A session bus of its own; the toolkit and the engine use one."""
         socket = self.runtime / "bus"
+        if len(str(socket)) > MOST_SOCKET_PATH:
+            # A deep work folder: the socket goes to a short one of its own.
+            self._bus_folder = tempfile.TemporaryDirectory(prefix="qinvara-bus-")
+            socket = Path(self._bus_folder.name) / "bus"
         address = f"unix:path={socket}"
         with open(self.work_dir / "dbus.log", "wb") as log:
             self._bus = subprocess.Popen(
@@ -86,3 +94,6 @@ class Session:
             self._bus.terminate()
             self._bus.wait()
             self._bus = None
+        if self._bus_folder is not None:
+            self._bus_folder.cleanup()
+            self._bus_folder = None

@@ -442,6 +442,41 @@ TEST(HttpFetch, SilentPacServerEndsAtTheDeadline) {
     EXPECT_EQ(fetched.body, "");
 }
 
+// --- The name server ----------------------------------------------------------
+
+// glibc's resolver gives a name server that never answers twice 5 s before
+// it fails; the fetch must end by its deadline all the same, and the look-up
+// it leaves behind must not hold the process's end. One that refuses fails
+// the look-up at once.
+struct NameServerCase {
+    const char* name;
+    Isolation::NameServer server;
+};
+void PrintTo(const NameServerCase& row, std::ostream* out) { *out << row.name; }
+
+class NameServerTest : public ::testing::TestWithParam<NameServerCase> {};
+
+TEST_P(NameServerTest, FetchAndProcessEndByTheDeadline) {
+    Isolation isolation;
+    isolation.nameServer = GetParam().server;
+    isolation.milliseconds = "1500";
+    const auto start = std::chrono::steady_clock::now();
+    const testing::ChildFetch fetched = FetchInChild("http://update.example/one", isolation);
+    if (!fetched.isolated) GTEST_SKIP() << "no privilege for private namespaces";
+    // Half the silent server's 10 s, and room for a busy machine besides.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(fetched.exitedCleanly);
+    EXPECT_EQ(fetched.body, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpFetch, NameServerTest,
+                         ::testing::Values(NameServerCase{"Silent", Isolation::NameServer::Silent},
+                                           NameServerCase{"Refusing",
+                                                          Isolation::NameServer::Refusing}),
+                         [](const ::testing::TestParamInfo<NameServerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // --- The most bytes kept ------------------------------------------------------
 
 struct MostBytesCase {

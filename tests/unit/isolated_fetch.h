@@ -1,6 +1,7 @@
 // Runs one HttpFetch in a child process (http_fetch_probe) that may get a
 // private view of the system: a certificate bundle that also trusts the test
-// CA, a network without any route, proxy variables, a memory limit.
+// CA, a network without any route, a name server that fails, proxy
+// variables, a memory limit.
 #pragma once
 
 #include <sys/resource.h>
@@ -11,10 +12,20 @@
 namespace qinvara::testing {
 
 struct Isolation {
+    // How the child's only name server fails. Its network is then private,
+    // with loopback up and nothing else, and its host names come from the
+    // hosts file and that server alone.
+    enum class NameServer {
+        System,    // no private name server: the machine's own set-up
+        Silent,    // takes every query on loopback and never answers
+        Refusing,  // nothing listens: each query is refused at once
+    };
+
     // Laid over the system's certificate bundle in a private mount namespace.
     std::string trustedBundle;
     // A network namespace of its own, with no interface up: nothing leaves.
     bool noNetwork = false;
+    NameServer nameServer = NameServer::System;
     // "NAME=value" added to the child's environment.
     std::vector<std::string> environment;
     // Address-space limit in bytes; 0 for none.
