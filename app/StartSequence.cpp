@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/MainWindow.h"
+#include "app/RuntimeFolder.h"
 #include "forms/FormLayer.h"
 #include "forms/gtk/GtkPlatform.h"
 
@@ -28,7 +29,7 @@ void ExitRoutine() {}
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(RuntimeFolder& runtimeFolder) {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
@@ -41,12 +42,19 @@ int RunProgram() {
         std::fprintf(stderr, "qinvara: the main window cannot be created: %s\n", error.c_str());
         return forms::kFatalExitStatus;
     }
+    // The browser the reminder opens outlives the program and its folder.
+    if (!runtimeFolder.Made().empty())
+        platform->GiveLaunchedPrograms("XDG_RUNTIME_DIR", runtimeFolder.Original());
     forms::FormLayer layer(*platform);
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
     SendMainWindowRequests();
     GlobalInitialisation();
-    layer.SetExitRoutine(&ExitRoutine);
+    // The reminder's buttons end the process without running destructors.
+    layer.SetExitRoutine([&runtimeFolder] {
+        ExitRoutine();
+        runtimeFolder.Remove();
+    });
     if (!layer.LoadStartupWindow(MainWindowForm())) {
         layer.FailFatally("The main window cannot be created.");
     }

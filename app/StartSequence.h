@@ -2,8 +2,11 @@
 
 namespace qinvara {
 
+class RuntimeFolder;
+
 // Prepares the form layer, loads MainWindow and runs until the program ends;
-// returns the exit status.
-int RunProgram();
+// returns the exit status. `runtimeFolder` is removed also when the program
+// ends without returning here (the reminder's buttons).
+int RunProgram(RuntimeFolder& runtimeFolder);
 
 }  // namespace qinvara

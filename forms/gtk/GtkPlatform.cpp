@@ -272,6 +272,10 @@ void GtkPlatform::OpenMessageBox(const MessageBox& message, std::function<void()
     gtk_widget_show(box);
 }
 
+void GtkPlatform::GiveLaunchedPrograms(std::string variable, std::optional<std::string> value) {
+    launchEnvironment_.emplace_back(std::move(variable), std::move(value));
+}
+
 bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
     // Returns once the browser has been started, not when it is done: the
     // reminder ends the program right after, and an address still waiting
@@ -279,6 +283,13 @@ bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
     GObjectRef<GAppLaunchContext> launch =
         GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
     if (setNoShaderCache) g_app_launch_context_unsetenv(launch.get(), kNoShaderCache);
+    for (const auto& [variable, value] : launchEnvironment_) {
+        if (value) {
+            g_app_launch_context_setenv(launch.get(), variable.c_str(), value->c_str());
+        } else {
+            g_app_launch_context_unsetenv(launch.get(), variable.c_str());
+        }
+    }
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(utf8Address.c_str(), launch.get(), &error)) return true;
     std::fprintf(stderr, "qinvara: cannot open %s: %s\n", utf8Address.c_str(), error->message);

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "forms/Platform.h"
 
@@ -24,6 +27,10 @@ class GtkPlatform final : public Platform {
     static std::unique_ptr<GtkPlatform> Open(std::string& error);
     // Decodes the artwork; false with `error` saying which picture and why.
     bool LoadPictures(std::string& error);
+    // Programs the desktop starts for the program (the browser) get
+    // `variable` as the user had it, `value` or unset, rather than as the
+    // program set it for itself.
+    void GiveLaunchedPrograms(std::string variable, std::optional<std::string> value);
     ~GtkPlatform() override;
 
     void SetListener(PlatformListener* listener) override;
@@ -71,6 +78,7 @@ class GtkPlatform final : public Platform {
     // Looked up at every tick of a running timer.
     std::unordered_map<NativeControl, std::unique_ptr<ControlWidget>> controls_;
     std::uint32_t nextId_ = 1;
+    std::vector<std::pair<std::string, std::optional<std::string>>> launchEnvironment_;
 };
 
 }  // namespace qinvara::forms
