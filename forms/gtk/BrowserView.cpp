@@ -138,6 +138,8 @@ void BrowserView::GoForward() {
     webkit_web_view_go_forward(WEBKIT_WEB_VIEW(view_));
 }
 
+void BrowserView::EndWebProcess() { webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_)); }
+
 // ---- the engine's load events, fed to the reported address ----
 
 void BrowserView::OnLoadChanged(GtkWidget*, int event, gpointer self) {

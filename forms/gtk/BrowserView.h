@@ -38,6 +38,8 @@ class BrowserView {
     void Prepare(const std::string& address);
     void GoBack();
     void GoForward();
+    // Ends the page's web process now, as the view goes.
+    void EndWebProcess();
 
   private:
     std::string_view EngineAddress() const;

@@ -27,6 +27,8 @@ ControlWidget::ControlWidget(GtkContext& context, WindowFrame& frame, NativeCont
 
 ControlWidget::~ControlWidget() {
     StopTimer();
+    // A page that hangs would not notice its view going for seconds.
+    if (browser_) browser_->EndWebProcess();
     if (outer_) gtk_widget_destroy(outer_.get());
 }
 

@@ -7,13 +7,16 @@ is under way."""
 
 import os
 import signal
+import subprocess
 import time
 
 import pytest
+from Xlib.error import XError
 
 from conftest import MIRROR_HOST, SITE_HOST
-from test_failed_loads import retry_button, wait_for_failure_page
+from test_failed_loads import RETRY_COLOUR, retry_button, wait_for_failure_page
 from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
+from testbed.name_servers import silent_name_server
 from testbed.process_tree import alive, tree, web_processes
 from testbed.servers import Response, hang
 from testbed.silent_servers import SilentServer
@@ -178,3 +181,53 @@ def test_a_proxy_that_never_answers_ends_in_the_no_answer_page(app):
         assert proxy.accepted > 0, "the view went through the proxy"
     finally:
         proxy.close()
+
+
+def page_windows(program):
+    return [w for w in program.top_level_windows() if w.id != program.window.id and w.viewable]
+
+
+def page_window_showing_retry(program):
+    """The window a page opened that shows the try-again button, if any."""
+    for listed in page_windows(program):
+        window = program.window_of(listed.id)
+        try:
+            shot = window.screenshot()
+            width, height = window.geometry()[2:4]
+        except (XError, subprocess.CalledProcessError):
+            continue  # gone meanwhile
+        if any(shot.pixel(x, y) == RETRY_COLOUR
+               for y in range(0, height, 3) for x in range(0, width, 3)):
+            return window
+    return None
+
+
+def test_a_killed_process_is_explained_in_the_windows_its_pages_opened_too(app, servers, mirror):
+    program = app()
+    wait_for(program.window.is_active, 30, "the main window to be active")
+    wait_for(lambda: web_processes(program.pid), 30, "the counter page's web process")
+    before = web_processes(program.pid)
+    search(program, "popup")
+    mirror.wait_for_report("href", search_address("popup"))
+    row = mirror.rows["/popup"]
+    program.window.click(RESULT_PLACE[0] + row.centre[0], RESULT_PLACE[1] + row.centre[1])
+    wait_for(lambda: page_windows(program), 30, "the window the page opened")
+    mirror.wait_for_report("href", f"https://{MIRROR_HOST}/popup")
+    for pid in results_processes(program, before):
+        os.kill(pid, signal.SIGKILL)
+    page_window = wait_for(lambda: page_window_showing_retry(program), 30,
+                           "the page window's failed-load page")
+    page_window.close_by_window_manager()
+    wait_for(lambda: not page_windows(program), 30, "the page window to close")
+    wait_for_failure_page(program, REASONS["crashed"], search_address("popup"))
+
+
+def test_a_name_server_that_never_answers_ends_in_the_no_answer_page(app):
+    with silent_name_server([MIRROR_HOST]) as name_server:
+        program = app()
+        wait_for(program.window.is_active, 30, "the main window to be active")
+        search(program, "silent")
+        name_server.wait_for_query(MIRROR_HOST)
+        retry_button(program, timeout=60)
+        wait_for_failure_page(program, REASONS["no answer"], search_address("silent"))
+        assert program.running()

@@ -90,6 +90,19 @@ def memory_kib(pid):
     return pss, private
 
 
+def resident_kib(pid):
+    """The resident set size of one process in KiB (what it has in memory
+    now, shared pages included); zero once it is gone."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 def cpu_seconds(pid):
     """CPU time used so far by every thread of one process."""
     total = 0
