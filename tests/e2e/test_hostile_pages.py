@@ -24,8 +24,10 @@ CHOOSER_TITLE = "保存文件"
 SEARCH_PAGE = "/webhp?hl=zh-CN"
 RESULT_PLACE = (1, 29, 998, 570)
 
-# The desktop's settings client may keep its own cache; nothing else may appear.
-ALLOWED_UNDER_HOME = {".cache", ".cache/dconf", ".cache/dconf/user"}
+# The session's own cache folder, which the test bed makes, stays empty:
+# nothing may appear, not even the desktop settings client's file, which
+# keeps to the runtime folder (test_runtime_folder.py).
+ALLOWED_UNDER_HOME = {".cache"}
 
 COUNTER_STORM = f"""<!doctype html><html><body>
 <a id="get" href="/setup.exe" download="setup.exe">setup</a>
