@@ -115,12 +115,14 @@ forms::Form MakeMainWindow() {
                 {"SearchButton", Event::Clicked, &SearchButtonClicked},
                 {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
             },
-        // A browser's keys, wherever the focus is: {key, modifiers, handler}.
+        // A browser's keys, and the About window's, wherever the focus is:
+        // {key, modifiers, handler}.
         .keys =
             {
                 {forms::vk::Left, forms::modifier::Alt, &BackButtonClicked},
                 {forms::vk::Right, forms::modifier::Alt, &ForwardButtonClicked},
                 {forms::vk::Home, forms::modifier::Alt, &HomeButtonClicked},
+                {forms::vk::F1, 0, &AboutLabelPressed},
             },
     };
     if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);

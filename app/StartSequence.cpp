@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/RuntimeFolder.h"
+#include "app/SingleInstance.h"
 #include "forms/FormLayer.h"
 #include "forms/gtk/GtkPlatform.h"
 
@@ -33,6 +34,9 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
+    // A second start hands over before it asks anything of any server.
+    SingleInstance instance(QINVARA_APP_ID);
+    if (instance.HandedOver()) return 0;
     EnterProgramFolder();
     PrepareMainWindowRequests();
     std::string error;
@@ -46,6 +50,7 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     if (!runtimeFolder.Made().empty())
         platform->GiveLaunchedPrograms("XDG_RUNTIME_DIR", runtimeFolder.Original());
     forms::FormLayer layer(*platform);
+    instance.OnHandOver([&layer] { layer.BringForward(); });
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
     SendMainWindowRequests();

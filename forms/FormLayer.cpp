@@ -126,6 +126,22 @@ bool FormLayer::LoadWindow(const Form& form, bool modal) {
     return true;
 }
 
+void FormLayer::BringForward() {
+    // The latest window the user can work in: a modal one disables those
+    // under it. Under a message box every window is disabled: the latest shown.
+    WindowInstance* current = nullptr;
+    bool currentEnabled = false;
+    for (const auto& w : windows_) {
+        if (w->pendingUnload || !w->visible) continue;
+        const bool enabled = platform_.IsWindowEnabled(w->native);
+        if (current == nullptr || enabled || !currentEnabled) {
+            current = w.get();
+            currentEnabled = enabled;
+        }
+    }
+    if (current != nullptr) platform_.ActivateWindow(current->native);
+}
+
 std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     NativeWindow native = platform_.CreateWindow(form.window, owned);
     if (native == NativeWindow::None) return 0;
@@ -156,8 +172,8 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     }
     if (form.window.startCentred) {
         ScreenSize screen = platform_.PrimaryScreen();
-        platform_.MoveWindow(native, CentredOrigin(screen.width, form.window.width),
-                             CentredOrigin(screen.height, form.window.height));
+        platform_.MoveWindow(native, screen.x + CentredOrigin(screen.width, form.window.width),
+                             screen.y + CentredOrigin(screen.height, form.window.height));
     }
     std::uint64_t id = w->id;
     windows_.push_back(std::move(w));

@@ -44,6 +44,11 @@ class FormLayer final : private PlatformListener {
     [[noreturn]] void EndProgram(int code);
     // Runs the main loop while a window exists, then the exit routine; 0.
     int Run();
+    // Another start of the program handed over to this one: the window the
+    // user works in (a modal window over the others, else the main window)
+    // comes forward, restored if minimised, as loading a window that is
+    // already there brings it forward. Nothing before a window is shown.
+    void BringForward();
     // A start-up failure: the message, then kFatalExitStatus, no exit routine.
     [[noreturn]] void FailFatally(const std::string& utf8Message);
 

@@ -10,6 +10,7 @@ inline constexpr int Escape = 0x1B;
 inline constexpr int Home = 0x24;
 inline constexpr int Left = 0x25;
 inline constexpr int Right = 0x27;
+inline constexpr int F1 = 0x70;
 inline constexpr int F4 = 0x73;
 }  // namespace vk
 

@@ -21,8 +21,11 @@ namespace qinvara::forms {
 enum class NativeWindow : std::uint32_t { None = 0 };
 enum class NativeControl : std::uint32_t { None = 0 };
 
+// The primary monitor: its size, and where it stands on the whole screen
+// (not at the origin when another monitor lies left of or above it).
 struct ScreenSize {
     int width = 0, height = 0;
+    int x = 0, y = 0;
 };
 
 enum class PointerAction { Enter, Leave, Press, DoublePress, Motion, Release };

@@ -122,7 +122,7 @@ ScreenSize GtkPlatform::PrimaryScreen() const {
     if (monitor == nullptr) return {};
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
-    return {area.width, area.height};
+    return {.width = area.width, .height = area.height, .x = area.x, .y = area.y};
 }
 
 // ---- controls ----

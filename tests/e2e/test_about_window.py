@@ -55,9 +55,13 @@ def main_window(app):
     return program
 
 
-def open_about(program):
-    """Presses on "关于" and returns the About window once it is active."""
-    program.window.click(*ABOUT_LABEL)
+def open_about(program, way="press"):
+    """Presses on "关于" (or F1, the way without a mouse) and returns the About
+    window once it is active."""
+    if way == "F1":
+        program.window.key("F1")
+    else:
+        program.window.click(*ABOUT_LABEL)
     about = program.wait_for_window(ABOUT_TITLE)
     wait_for(about.is_active, 30, "the About window to be active")
     return about
@@ -100,12 +104,13 @@ def differing_pixels(first, second, box):
 
 # Opening: where it appears, and what becomes of the main window.
 
-@pytest.mark.parametrize("screen_size", [(1280, 800), (1024, 768)])
+@pytest.mark.parametrize("screen_size, way", [((1280, 800), "press"), ((1024, 768), "press"),
+                                              ((1280, 800), "F1")])
 def test_a_press_on_about_hides_the_main_window_and_shows_about_centred(app, display,
-                                                                         screen_size):
+                                                                         screen_size, way):
     program = app(display(*screen_size))
     wait_for(program.window.is_active, 30, "the main window to be active")
-    about = open_about(program)
+    about = open_about(program, way)
     wait_for(lambda: not program.window.is_viewable(), 10, "the main window to be hidden")
     # Neither window has a taskbar entry: the main window is unmapped, About skips it.
     assert program.shown_names() == [ABOUT_TITLE]

@@ -93,6 +93,9 @@ def test_menu_entry_icon_and_appstream_data_name_each_other(root, app_id, entry,
     assert (root / "bin" / entry["Exec"].split()[0]).is_file()
     assert entry["Icon"] == app_id
     assert entry["Name[zh_CN]"] and entry["Comment[zh_CN]"] and entry["Comment"]
+    # A search tool, not a web browser: desktops must not offer it as one.
+    assert "WebBrowser" not in entry["Categories"].split(";")
+    assert "MimeType" not in entry
     assert metainfo.findtext("id") == app_id
     assert metainfo.findtext("launchable[@type='desktop-id']") == f"{app_id}.desktop"
     # Every address is on the site host this build was configured with.
@@ -124,6 +127,9 @@ def test_the_man_page_names_this_builds_servers(root):
                             text=True, env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""})
     assert result.returncode == 0 and result.stderr == "", result.stderr
     assert "qinvara - a web search mirror one keystroke away" in result.stdout
+    # What --help and --version do, and the status an unknown option ends with.
+    assert "--help" in result.stdout and "--version" in result.stdout
+    assert "2 for an argument the program does not take" in " ".join(result.stdout.split())
 
 
 @pytest.fixture(params=["qinvara", "renamed"])

@@ -3,6 +3,7 @@ like, how its title-strip buttons answer the pointer, how it is moved, and the
 ways it ends. What was typed is read back from the request that reached the
 mirror, and the address the result view shows from what its page reports."""
 
+import os
 import subprocess
 from dataclasses import dataclass
 
@@ -189,7 +190,9 @@ def test_the_counter_page_and_the_update_switch_are_asked_for_at_start(app, serv
         assert (request.scheme, request.method) == ("http", "GET")
 
 
-def test_two_copies_started_one_after_the_other_both_show_a_window(app, display):
+def test_without_a_session_bus_two_copies_started_one_after_the_other_both_show_a_window(
+        app, display):
+    # Nothing to find the running program by: each start runs on its own.
     screen = display(*SCREEN)
     first = app(screen)
     second = app(screen)
@@ -406,3 +409,27 @@ def test_a_drag_from_about_label_opens_the_about_window_and_moves_nothing(app):
     wait_for(program.window.is_viewable, 30, "the main window to come back")
     assert program.window.geometry() == before
     assert program.shown_names() == [MAIN_WINDOW_NAME]
+
+
+def test_a_second_start_hands_over_to_the_running_program_and_ends(app, display, servers, mirror):
+    app.session.start_bus()
+    screen = display(*SCREEN)
+    first = app(screen)
+    wait_for(first.window.is_active, 30, "the main window to be active")
+    first.window.type("one")
+    subprocess.run(["xdotool", "windowminimize", str(first.window.id)], check=True,
+                   env={**os.environ, **screen.environment()})
+    wait_for(first.window.is_iconified, 30, "the main window to be minimised")
+
+    second = app(screen, wait=False)
+    assert second.wait_exit(timeout=30) == 0
+    wait_for(lambda: is_shown(first), 30, "the running program's window to come back")
+    wait_for(first.window.is_active, 30, "the running program's window to be active")
+    assert first.top_level_windows() and second.top_level_windows() == []
+    # The focus is where it was: the typing goes on in the search field.
+    first.window.type("two")
+    first.window.key("Return")
+    wait_for(lambda: search_address("onetwo") in mirror(), 60, "the search typed across both starts")
+    # The second start asked nothing of any server.
+    assert len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == 1
+    assert len(servers.requests_for(UPDATE_SWITCH, host=UPDATE_HOST)) == 1

@@ -220,6 +220,15 @@ TEST_F(FormLayerTest, StartCentredUsesThePlatformsPrimaryScreen) {
     EXPECT_EQ(platform.WindowOf(Main()).y, 0);
 }
 
+// A laptop's panel left of the primary monitor: the window is centred on
+// the primary one, not across the seam.
+TEST_F(FormLayerTest, StartCentredCentresOnThePrimaryMonitorWhereverItStands) {
+    platform.screen = {.width = 1920, .height = 1080, .x = 1366, .y = 120};
+    layer.LoadStartupWindow(kMain);
+    EXPECT_EQ(platform.WindowOf(Main()).x, 1366 + 460);
+    EXPECT_EQ(platform.WindowOf(Main()).y, 120 + 240);
+}
+
 TEST_F(FormLayerTest, FirstShowHappensEvenWhenCreatedHidesTheWindow) {
     gAction = [&](FormLayer& l, const std::string& what, const EventArgs&) {
         if (what == kMainCreated) l.SetVisible(kMain, false);
@@ -264,6 +273,33 @@ TEST_F(FormLayerTest, ModalWindowLoadedFromCreatedKeepsTheFirstWindowHiddenUntil
     EXPECT_TRUE(platform.WindowOf(Main()).enabled);
     EXPECT_LT(At("disable Main"), At("enable Main"));
     EXPECT_LT(At("enable Main"), At("show Main"));
+}
+
+// A second start of the program hands over: the window the user works in
+// comes forward, restored if minimised.
+TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
+    layer.BringForward();
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "activate Main"), 0)
+        << "nothing is shown yet";
+    layer.LoadStartupWindow(kMain);
+    layer.Minimize(kMain.window.name);
+    platform.log.clear();
+    layer.BringForward();
+    EXPECT_EQ(platform.log, std::vector<std::string>{"activate Main"});
+    EXPECT_FALSE(platform.WindowOf(Main()).minimized);
+
+    bool dialogBroughtForward = false;
+    platform.whenIdle = [&] {
+        platform.log.clear();
+        layer.BringForward();
+        dialogBroughtForward = platform.log == std::vector<std::string>{"activate Dialog"};
+        platform.Close(Dialog());
+    };
+    layer.LoadWindow(kDialog, true);
+    EXPECT_TRUE(dialogBroughtForward) << "the modal window, not the one it disabled";
+    platform.log.clear();
+    layer.BringForward();
+    EXPECT_EQ(platform.log, std::vector<std::string>{"activate Main"}) << "once it is gone";
 }
 
 TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
