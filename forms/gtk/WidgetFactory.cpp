@@ -132,7 +132,8 @@ GtkWidget* MakeSingleLineEdit(const EditProps& edit) {
     // A sunken edge, black on white; the selection shows only with the focus.
     Style(entry,
           "entry { " + FontCss(edit.font) +
-              " color: black; background: white; background-image: none; border-radius: 0;"
+              " color: black; caret-color: black; background: white; background-image: none;"
+              " border-radius: 0;"
               " border: 2px inset #a0a0a0; padding: 0 2px; min-height: 0; box-shadow: none; }"
               " entry:not(:focus) selection { background-color: transparent; color: black; }");
     return entry;
@@ -163,7 +164,7 @@ GtkWidget* ScrolledTextView(const std::string& content, GtkPolicyType vertical, 
 GtkWidget* MakeMultiLineEdit(const EditProps& edit, GtkWidget** text) {
     return ScrolledTextView(edit.text, GTK_POLICY_ALWAYS, GTK_SHADOW_IN,
                             "textview, textview text { " + FontCss(edit.font) +
-                                " color: black; background-color: white; }"
+                                " color: black; caret-color: black; background-color: white; }"
                                 " textview:not(:focus) text selection"
                                 " { background-color: transparent; color: black; }",
                             text);
@@ -172,10 +173,12 @@ GtkWidget* MakeMultiLineEdit(const EditProps& edit, GtkWidget** text) {
 GtkWidget* MakeReadOnlyRichText(const RichTextProps& rich, GtkWidget** text) {
     GtkWidget* scroller =
         ScrolledTextView(rich.text, GTK_POLICY_AUTOMATIC, GTK_SHADOW_NONE,
+                         // Black, as the window's text on a white page: a
+                         // dark theme's light text would vanish on it.
                          "textview, textview text { " + FontCss(rich.font) +
-                             " background-color: white; }"
+                             " color: black; caret-color: black; background-color: white; }"
                              " textview:not(:focus) text selection"
-                             " { background-color: transparent; color: inherit; }",
+                             " { background-color: transparent; color: black; }",
                          text);
     gtk_text_view_set_editable(GTK_TEXT_VIEW(*text), FALSE);
     return scroller;

@@ -25,6 +25,7 @@ ABOUT_LABEL = (884, 16)
 SITE_LINK = (88, 171, 56, 16)
 STATEMENT = (16, 168, 64, 24)
 INTRO_BOX = (16, 88, 328, 72)
+SEARCH_FIELD = (366, 260, 288, 30)  # in the main window
 VERSION = (89, 56, 63, 16)
 PRODUCT_NAME = (56, 24, 160, 24)
 ICON_BOX = (288, 24, 32, 32)
@@ -340,3 +341,37 @@ def test_the_background_is_white_and_the_icon_is_drawn_at_its_place(main_window)
                 clear.add(seen)
     # Where the icon is clear, the face colour shows, not the white window.
     assert len(clear) == 1 and clear != {WHITE}
+
+
+# A dark or high-contrast theme changes nothing the form paints itself: the
+# introduction's black text on its white page, the labels and the picture.
+
+@pytest.mark.parametrize("theme", ["Adwaita:dark", "HighContrast"])
+def test_the_about_window_looks_the_same_under_any_theme(app, theme):
+    # A steady caret, so that two screenshots can be compared pixel for pixel.
+    settings = Path(app.session.variables["XDG_CONFIG_HOME"]) / "gtk-3.0" / "settings.ini"
+    settings.parent.mkdir(parents=True, exist_ok=True)
+    settings.write_text("[Settings]\ngtk-cursor-blink = false\n")
+    shots, main_shots = {}, {}
+    for name, env in (("default", {}), (theme, {"GTK_THEME": theme})):
+        program = app(extra_env=env)
+        wait_for(program.window.is_active, 30, "the main window to be active")
+        program.window.type("Qinvara")  # the search field's text and caret
+        main_shots[name] = wait_for(
+            lambda: (shot := program.window.screenshot()) and WHITE in (field := crop(
+                shot, SEARCH_FIELD)) and any(max(pixel) < 100 for pixel in field) and shot,
+            30, f"the typed query on the painted field under {name}")
+        about = open_about(program)
+        # The page is painted and the introduction's text is on it.
+        shots[name] = wait_for(
+            lambda: (shot := painted_screenshot(about)) and any(
+                max(pixel) < 100 for pixel in crop(shot, INTRO_BOX)) and shot,
+            30, f"the introduction's dark text under {name}")
+        about.key("Escape")
+        wait_for(program.window.is_viewable, 30, "the main window to come back")
+        program.window.close_by_window_manager()
+        assert program.wait_exit() == 0
+    for box in (INTRO_BOX, SITE_LINK, STATEMENT, VERSION, PRODUCT_NAME):
+        assert differing_pixels(shots["default"], shots[theme], box) == 0, box
+    whole_main_window = (0, 0, 1000, 600)
+    assert differing_pixels(main_shots["default"], main_shots[theme], whole_main_window) == 0
