@@ -15,9 +15,12 @@ struct PageMemoryCeiling {
     double strict = 0.5;
     // At the limit the process is ended.
     double kill = 1.0;
-    // How often the process measures itself: a page allocating in a loop
-    // grows a few hundred MiB a second.
-    double pollSeconds = 0.5;
+    // How often the process measures itself. Each measure reads the
+    // process's memory map, about 10 ms of an idle page's process: every 2 s
+    // it costs about 0.5 % of a core, every 0.5 s four times that. A page
+    // allocating in a loop grows a few hundred MiB a second, and gets that
+    // much more past the limit for each second between two measures.
+    double pollSeconds = 2.0;
 };
 
 inline constexpr PageMemoryCeiling kPageMemoryCeiling{};

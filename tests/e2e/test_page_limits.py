@@ -28,9 +28,9 @@ WEB_PROCESS = "WebKitWebProcess"[:15]
 # The memory ceiling of a web process (forms/PageMemory.h).
 CEILING_MIB = 1024
 # A page that eats memory grows a few hundred MiB a second and its process
-# measures itself twice a second: it is ended within three quarters of the
-# ceiling past it, even a measurement or two late on a busy machine.
-MOST_PAGE_MIB = CEILING_MIB * 7 // 4
+# measures itself every 2 s: it is ended within about 600 MiB past the
+# ceiling, and within the ceiling again even a measurement late on a busy machine.
+MOST_PAGE_MIB = CEILING_MIB * 2
 # The program, the network process and the other views besides.
 MOST_TREE_MIB = MOST_PAGE_MIB + 512
 # An ordinary page of the fake mirror, a small fraction of the ceiling.
