@@ -133,13 +133,20 @@ def test_a_new_search_replaces_a_hung_page(app, servers, mirror):
     assert not any(alive(pid) for pid in spinning)
 
 
-def test_a_killed_web_process_is_explained_and_can_be_tried_again(app, servers, mirror):
+def searched(app, mirror, query):
+    """A program that has shown the results for `query`, and the web
+    processes it had before the search: the counter page's."""
     program = app()
     wait_for(program.window.is_active, 30, "the main window to be active")
     wait_for(lambda: web_processes(program.pid), 30, "the counter page's web process")
     before = web_processes(program.pid)
-    search(program, "kill")
-    mirror.wait_for_report("href", search_address("kill"))
+    search(program, query)
+    mirror.wait_for_report("href", search_address(query))
+    return program, before
+
+
+def test_a_killed_web_process_is_explained_and_can_be_tried_again(app, mirror):
+    program, before = searched(app, mirror, "kill")
     for pid in results_processes(program, before):
         os.kill(pid, signal.SIGKILL)
     wait_for_failure_page(program, REASONS["crashed"], search_address("kill"))
@@ -202,13 +209,8 @@ def page_window_showing_retry(program):
     return None
 
 
-def test_a_killed_process_is_explained_in_the_windows_its_pages_opened_too(app, servers, mirror):
-    program = app()
-    wait_for(program.window.is_active, 30, "the main window to be active")
-    wait_for(lambda: web_processes(program.pid), 30, "the counter page's web process")
-    before = web_processes(program.pid)
-    search(program, "popup")
-    mirror.wait_for_report("href", search_address("popup"))
+def test_a_killed_process_is_explained_in_the_windows_its_pages_opened_too(app, mirror):
+    program, before = searched(app, mirror, "popup")
     row = mirror.rows["/popup"]
     program.window.click(RESULT_PLACE[0] + row.centre[0], RESULT_PLACE[1] + row.centre[1])
     wait_for(lambda: page_windows(program), 30, "the window the page opened")
