@@ -19,9 +19,9 @@ namespace qinvara::forms {
 
 class BrowserView {
   public:
-    // A new view in the program's one web context. A silent view answers
-    // every dialog and permission request of its pages without showing
-    // anything. Pages may open windows of their own; each opens as a plain
+    // A new view in the program's one web context. A silent view grants no
+    // permission; which dialogs its pages get is PageRequests' to say, and a
+    // hung or ended page is PageGuard's. Pages may open windows of their own; each opens as a plain
     // top-level window outside the program's windows.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
     // and the engine kept (PageKeys) while this view had the focus.
