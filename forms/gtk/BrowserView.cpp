@@ -18,7 +18,6 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
       view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
                                     "settings", SharedWebSettings(), "user-content-manager",
                                     keys_.Manager(), nullptr))),
-      silent_(silent),
       guard_(view_, silent,
              [this]() -> std::optional<std::string> {
                  if (auto awaited = reported_.Awaited()) return std::string(*awaited);
@@ -45,9 +44,7 @@ std::string_view BrowserView::EngineAddress() const {
     return uri != nullptr ? uri : "";
 }
 
-ViewState BrowserView::State() const {
-    return {.visible = gtk_widget_get_mapped(view_) != FALSE, .silent = silent_};
-}
+ViewState BrowserView::State() const { return guard_.State(); }
 
 gboolean BrowserView::OnFullscreen(GtkWidget*, gpointer) { return TRUE; }
 

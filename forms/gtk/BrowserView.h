@@ -59,7 +59,6 @@ class BrowserView {
 
     PageKeys keys_;
     GtkWidget* view_;  // owned by the control that holds this view
-    bool silent_;
     ReportedAddress reported_;
     bool prepared_ = false;
     PageGuard guard_;

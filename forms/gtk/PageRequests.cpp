@@ -117,10 +117,9 @@ PageRequests::PageRequests(GtkWidget* view, std::function<ViewState()> state)
 
 PageRequests::~PageRequests() { g_signal_handlers_disconnect_by_data(view_, this); }
 
-void PageRequests::Attach(GtkWidget* view, bool silent) {
-    auto* requests = new PageRequests(view, [view, silent] {
-        return ViewState{.visible = gtk_widget_get_mapped(view) != FALSE, .silent = silent};
-    });
+void PageRequests::Attach(GtkWidget* view) {
+    // The view's guard, attached first, knows who can see it.
+    auto* requests = new PageRequests(view, [view] { return PageGuard::Of(view)->State(); });
     g_object_set_data_full(G_OBJECT(view), "qinvara-page-requests", requests,
                            [](gpointer data) { delete static_cast<PageRequests*>(data); });
 }

@@ -22,8 +22,9 @@ class PageRequests {
     PageRequests(const PageRequests&) = delete;
     PageRequests& operator=(const PageRequests&) = delete;
 
-    // For a window a page opened, for as long as its view lives.
-    static void Attach(GtkWidget* view, bool silent);
+    // For a window a page opened, for as long as its view lives; the view's
+    // PageGuard is attached first.
+    static void Attach(GtkWidget* view);
 
   private:
     bool FollowsUserInput() const;

@@ -127,12 +127,9 @@ void ViewGone(gpointer, GObject* view) {
 void GuardPage(GtkWidget* view, bool silent) {
     TrackView(view);
     PageGuard::Attach(view, silent);
-    PageRequests::Attach(view, silent);
+    PageRequests::Attach(view);
     auto* progress = new LoadProgress(
-        view,
-        [view, silent] {
-            return ViewState{.visible = gtk_widget_get_mapped(view) != FALSE, .silent = silent};
-        },
+        view, [view] { return PageGuard::Of(view)->State(); },
         [view] {
             const gchar* address = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
             return std::string(address != nullptr ? address : "");
