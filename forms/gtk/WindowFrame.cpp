@@ -4,6 +4,7 @@
 
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/PageGuard.h"
+#include "forms/gtk/WindowLayout.h"
 
 namespace qinvara::forms {
 namespace {
@@ -46,7 +47,7 @@ WindowFrame::WindowFrame(GtkContext& context, NativeWindow id, const WindowSpec&
         gtk_window_set_icon_list(window, icons);
         g_list_free(icons);
     }
-    layout_ = gtk_layout_new(nullptr, nullptr);
+    layout_ = NewWindowLayout();
     gtk_widget_add_events(layout_, GDK_BUTTON_PRESS_MASK);
     gtk_widget_set_size_request(layout_, clientWidth, clientHeight);
     gtk_container_add(GTK_CONTAINER(window_), layout_);

@@ -6,12 +6,13 @@ can open it."""
 
 import pytest
 
-from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST, UPDATE_SWITCH
+from conftest import (COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
+                      UPDATE_SWITCH)
 from testbed.accessibility import AccessibilityBus, find, flatten
 from testbed.browser_stand_in import browser_that_cannot_start, without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.fake_mirror import FakeMirror
-from testbed.servers import Response
+from testbed.servers import Response, close_mid_body
 from testbed.waiting import wait_for
 
 ABOUT_TITLE = "关于我们"
@@ -90,6 +91,46 @@ def open_about_by_screen_reader(bus, program):
 def test_the_main_window_reads_as_named_buttons_a_named_field_and_nothing_else(bus, start):
     program = start()
     assert seen(bus, program, MAIN_WINDOW_NAME) == sorted(MAIN_WINDOW)
+
+
+def every_node(node):
+    yield node
+    for child in node["children"]:
+        yield from every_node(child)
+
+
+def everything(bus, program):
+    """(role, name) of every object in the main window's tree, showing or not."""
+    return sorted((node["role"], node["name"])
+                  for node in every_node(bus.window(program.pid, MAIN_WINDOW_NAME)))
+
+
+# The main window with no page to show: its frame, its panel and its controls.
+MAIN_WINDOW_WITHOUT_PAGES = sorted([("frame", MAIN_WINDOW_NAME), ("panel", "")]
+                                   + [(role, name) for role, name, _ in MAIN_WINDOW])
+
+
+@pytest.mark.parametrize("counter", ["loads", "fails"])
+def test_a_hidden_view_and_its_page_are_not_in_the_tree(bus, start, servers, counter):
+    if counter == "fails":  # a failed-load page of its own, in a view nobody sees
+        servers.route(COUNTER_PAGE, close_mid_body(b"<html>" + b"x" * 4000), host=UPDATE_HOST)
+    mirror = FakeMirror(servers, MIRROR_HOST)
+    program = start()
+    wait_for(lambda: any(r.target == COUNTER_PAGE for r in servers.requests), 30,
+             "the counter page to be asked for")
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
+    assert everything(bus, program) == MAIN_WINDOW_WITHOUT_PAGES
+
+    program.window.type("one")
+    program.window.key("Return")
+    mirror.wait_for_report("href", search_address("one"))
+    wait_for(lambda: any(role == "document web" for role, _ in everything(bus, program)), 30,
+             "the results page to come into the tree")
+    assert ("filler", "搜索结果") in everything(bus, program), "with its view"
+
+    program.window.key("alt+Home")
+    wait_for(lambda: everything(bus, program) == MAIN_WINDOW_WITHOUT_PAGES, 30,
+             "the results page to leave the tree with its view")
 
 
 def test_the_about_click_opens_the_about_window_which_reads_as_its_table(bus, start):
