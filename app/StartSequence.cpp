@@ -40,7 +40,7 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     EnterProgramFolder();
     PrepareMainWindowRequests();
     std::string error;
-    std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(error);
+    std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(QINVARA_APP_ID, error);
     if (!platform) {
         // Without a display there is nothing to show a box on.
         std::fprintf(stderr, "qinvara: the main window cannot be created: %s\n", error.c_str());

@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
     }
     std::string error;
     std::unique_ptr<qinvara::forms::GtkPlatform> platform =
-        qinvara::forms::GtkPlatform::Open(error);
+        qinvara::forms::GtkPlatform::Open("search_view_bench", error);
     if (!platform || !platform->LoadPictures(error)) {
         std::fprintf(stderr, "no platform: %s\n", error.c_str());
         return 2;

@@ -1,6 +1,8 @@
 #include "update/SystemProxy.h"
 
 #include <gio/gio.h>
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
 
 #include <condition_variable>
 #include <exception>
@@ -40,9 +42,19 @@ std::optional<std::string> ForCurl(std::string_view proxy) {
     return std::nullopt;
 }
 
+// The desktop's proxy resolver, made on whichever thread asks first. GNOME's
+// resolver reads GSettings while GIO holds its module lock, and a toolkit
+// starting on another thread (GDK on Wayland) makes the settings backend
+// while wanting that lock: each would wait for the other for good. With the
+// backend made first, here, neither holds what the other wants.
+GProxyResolver* DesktopProxyResolver() {
+    g_object_unref(g_settings_backend_get_default());
+    return g_proxy_resolver_get_default();  // not owned
+}
+
 // The resolver's blocking look-up, as the proxy for libcurl.
 std::string LookUp(const std::string& uri) {
-    GProxyResolver* resolver = g_proxy_resolver_get_default();  // not owned
+    GProxyResolver* resolver = DesktopProxyResolver();
     if (resolver == nullptr) return {};
     GError* rawError = nullptr;
     std::unique_ptr<gchar*, StrvFree> proxies(
@@ -88,7 +100,7 @@ std::optional<std::string> SystemProxyFor(const std::string& uri, FetchClock::ti
 
 void PrepareSystemProxy() {
     try {
-        std::thread([] { g_proxy_resolver_get_default(); }).detach();
+        std::thread([] { DesktopProxyResolver(); }).detach();
     } catch (const std::exception&) {
         // No thread to spare: the first look-up makes the resolver.
     }

@@ -1,6 +1,9 @@
 #include "forms/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +28,8 @@ bool setNoShaderCache = false;
 
 }  // namespace
 
-std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
+std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
+                                               std::string& error) {
     if (g_getenv(kNoShaderCache) == nullptr) {
         g_setenv(kNoShaderCache, "true", TRUE);
         setNoShaderCache = true;
@@ -33,8 +37,10 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     // The pictures decode while the toolkit starts.
     auto context = std::make_unique<GtkContext>();
     context->pictures.BeginLoad();
-    // Windows stand at exact screen positions, which only X11 allows.
-    gdk_set_allowed_backends("x11");
+    // Windows stand at exact screen positions, which only X11 allows: an X
+    // server comes first (Xwayland included), Wayland's own backend only
+    // where there is none, and the compositor then places the windows.
+    gdk_set_allowed_backends("x11,wayland");
     // The windows draw with cairo alone; GDK's OpenGL set-up would cost the
     // start tens of milliseconds. Read once by gtk_init, so it is unset again
     // before any other process could inherit it.
@@ -43,11 +49,19 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(std::string& error) {
     const bool opened = gtk_init_check(nullptr, nullptr);
     if (!glChosen) g_unsetenv("GDK_GL");
     if (!opened) {
-        const char* display = g_getenv("DISPLAY");
-        error = "cannot open the X display (DISPLAY is \"" +
-                std::string(display != nullptr ? display : "") + "\")";
+        const auto named = [](const char* variable) {
+            const char* value = g_getenv(variable);
+            return std::string(variable) + " is \"" + (value != nullptr ? value : "") + "\"";
+        };
+        error =
+            "cannot open a display (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") + ")";
         return nullptr;
     }
+#ifdef GDK_WINDOWING_WAYLAND
+    // Wayland groups a window with its menu entry by the window's app id,
+    // which GTK takes from the program's name.
+    if (GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) g_set_prgname(applicationId.c_str());
+#endif
     // A field that gets the focus back keeps its text and caret as they were;
     // GTK would select all of it, and the next key typed would replace it.
     g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);

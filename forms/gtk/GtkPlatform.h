@@ -24,7 +24,8 @@ class ControlWidget;
 class GtkPlatform final : public Platform {
   public:
     // Connects to the display; null with `error` saying why when it cannot.
-    static std::unique_ptr<GtkPlatform> Open(std::string& error);
+    // `applicationId` is the menu entry's id, which Wayland groups windows by.
+    static std::unique_ptr<GtkPlatform> Open(const std::string& applicationId, std::string& error);
     // Decodes the artwork; false with `error` saying which picture and why.
     bool LoadPictures(std::string& error);
     // Programs the desktop starts for the program (the browser) get

@@ -1,6 +1,9 @@
 #include "forms/gtk/WindowFrame.h"
 
 #include <webkit2/webkit2.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/PageGuard.h"
@@ -26,9 +29,9 @@ WindowFrame::WindowFrame(GtkContext& context, NativeWindow id, const WindowSpec&
     } else {
         clientWidth -= kFixedFrameWidth;
         clientHeight -= kFixedFrameHeight;
-        // Connected after GTK's own handler, which sets functions of its own.
-        g_signal_connect_after(window_, "realize", G_CALLBACK(OnRealized), this);
     }
+    // Connected after GTK's own handler, which sets functions of its own.
+    g_signal_connect_after(window_, "realize", G_CALLBACK(OnRealized), this);
     if (owned) {
         gtk_window_set_transient_for(window, GTK_WINDOW(context_.owner));
         // A dialog is what window managers give the focus to when it opens.
@@ -142,6 +145,15 @@ void WindowFrame::FitOuterSize() {
 void WindowFrame::OnRealized(GtkWidget* widget, gpointer self) {
     const WindowSpec& design = static_cast<WindowFrame*>(self)->design_;
     GdkWindow* gdk = gtk_widget_get_window(widget);
+#ifdef GDK_WINDOWING_WAYLAND
+    // A borderless window paints its own strip; a compositor that would frame
+    // it is told so, as X11's window managers are by the missing decorations.
+    if (GDK_IS_WAYLAND_WINDOW(gdk) && design.border == Border::None) {
+        gdk_wayland_window_announce_csd(gdk);
+        return;
+    }
+#endif
+    if (design.border == Border::None) return;
     int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
     if (design.minimizeBox) functions |= GDK_FUNC_MINIMIZE;
     if (design.maximizeBox) functions |= GDK_FUNC_MAXIMIZE;

@@ -1,0 +1,100 @@
+"""The program in a Wayland session without an X server: it starts on GTK's
+Wayland backend, its window is grouped with its menu entry and framed by
+nobody but itself, and a search, Home, About and Esc work as on X11; only the
+places of the windows are the compositor's."""
+
+import os
+
+import pytest
+
+from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
+from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
+from testbed.wayland import WaylandDisplay
+from testbed.waiting import wait_for
+
+APP_ID = os.environ.get("QINVARA_APP_ID", "")
+ABOUT_TITLE = "关于我们"
+WIDTH, HEIGHT = 1000, 600
+STRIP_BLUE = (0, 68, 131)
+WHITE = (255, 255, 255)
+HOME_BUTTON_POINT = (728, 15)
+ABOUT_LABEL_POINT = (884, 16)
+# Points of the result place that the main page leaves white and the
+# mirror's results page fills with its colour.
+RESULT_POINTS = [(1, 29), (900, 500), (100, 560), (540, 100), (500, 560)]
+
+
+@pytest.fixture
+def wayland(tmp_path):
+    screen = WaylandDisplay(tmp_path / "wayland")
+    yield screen
+    screen.close()
+
+
+def search_address(query):
+    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{SITE_HOST}"
+
+
+def colours_at(wayland, window, points):
+    shot = wayland.screenshot()
+    left, top = window["rect"]["x"], window["rect"]["y"]
+    return {shot.getpixel((left + x, top + y)) for x, y in points}
+
+
+def shows(wayland, title, points, colours):
+    def check():
+        window = wayland.window(title)
+        return window is not None and colours_at(wayland, window, points) == colours
+    return check
+
+
+@pytest.mark.parametrize("backend", [None, "wayland"], ids=["GDK_BACKEND unset", "wayland"])
+def test_a_search_home_about_and_esc_work_on_wayland(app, servers, wayland, backend):
+    mirror = FakeMirror(servers, MIRROR_HOST)
+    program = app(display=wayland, wait=False, unset_env=("GDK_BACKEND", "DISPLAY"),
+                  extra_env={"GDK_BACKEND": backend} if backend else None)
+    main = wayland.wait_for_window(MAIN_WINDOW_NAME, timeout=60)
+    assert (main["app_id"], main["pid"]) == (APP_ID, program.pid), \
+        "grouped with its menu entry by the desktop entry's id"
+    assert (main["rect"]["width"], main["rect"]["height"]) == (WIDTH, HEIGHT)
+    wait_for(lambda: wayland.window(MAIN_WINDOW_NAME)["border"] == "csd", 30,
+             "the window to say it paints its own strip, so that no compositor frames it")
+    strip = [(0, 0), (500, 1), (170, 20), (0, 300), (WIDTH - 1, 300)]
+    wait_for(shows(wayland, MAIN_WINDOW_NAME, strip, {STRIP_BLUE}), 30, "the painted strip")
+    wait_for(lambda: wayland.window(MAIN_WINDOW_NAME)["focused"], 30, "the keyboard focus")
+
+    wayland.type("one")
+    wayland.key("Return")
+    assert mirror.wait_for_report("href") == search_address("one")
+    wait_for(shows(wayland, MAIN_WINDOW_NAME, RESULT_POINTS, {RESULTS_COLOUR}), 30,
+             "the results over the window")
+
+    main = wayland.window(MAIN_WINDOW_NAME)
+    wayland.click(main["rect"]["x"] + HOME_BUTTON_POINT[0], main["rect"]["y"] + HOME_BUTTON_POINT[1])
+    wait_for(shows(wayland, MAIN_WINDOW_NAME, RESULT_POINTS, {WHITE}), 30,
+             "Home to hide the results")
+
+    wayland.click(main["rect"]["x"] + ABOUT_LABEL_POINT[0], main["rect"]["y"] + ABOUT_LABEL_POINT[1])
+    about = wayland.wait_for_window(ABOUT_TITLE)
+    wait_for(lambda: wayland.window(ABOUT_TITLE)["focused"], 30, "About to have the focus")
+    assert about["pid"] == program.pid
+    assert wayland.window(MAIN_WINDOW_NAME) is None, "the main window makes way"
+
+    wayland.key("Escape")
+    wait_for(lambda: wayland.window(ABOUT_TITLE) is None, 30, "About to close")
+    wait_for(lambda: (wayland.window(MAIN_WINDOW_NAME) or {}).get("focused"), 30,
+             "the main window back, with the focus")
+    wayland.type("two")
+    wayland.key("Return")
+    assert mirror.wait_for_report("href", after=1) == search_address("onetwo"), \
+        "the field kept its text and types on"
+
+    wayland.key("Escape")
+    assert program.wait_exit(30) == 0
+
+
+def test_with_an_x_server_too_the_program_takes_x11(app, wayland):
+    """Where windows can stand exactly at their places."""
+    program = app(wait=False, unset_env=("GDK_BACKEND",), extra_env=wayland.environment())
+    program.wait_for_window(timeout=60)
+    assert wayland.windows() == []
