@@ -49,11 +49,13 @@ def servers(_running_servers):
 
 @pytest.fixture
 def display(tmp_path):
-    """display(width, height): a new Xvfb screen of that size with openbox."""
+    """display(width, height, monitors=None): a new screen of that size with
+    openbox; `monitors` lays it out as several (testbed.display.VirtualDisplay)."""
     made = []
 
-    def make(width=1280, height=800):
-        screen = VirtualDisplay(width, height, tmp_path / f"display-{len(made) + 1}")
+    def make(width=1280, height=800, monitors=None):
+        screen = VirtualDisplay(width, height, tmp_path / f"display-{len(made) + 1}",
+                                monitors=monitors)
         made.append(screen)
         return screen
 

@@ -183,6 +183,21 @@ def test_the_window_appears_centred_borderless_with_a_taskbar_entry(app, display
              f"the result view to report the search; it reported {mirror()}")
 
 
+@pytest.mark.parametrize("layout, place", [
+    # A laptop's panel left of the primary monitor: centred on the primary one.
+    (((1280, 800, 0, 0, False), (1600, 900, 1280, 0, True)), (1280 + 300, 150)),
+    # The primary monitor below another.
+    (((1280, 800, 0, 0, False), (1920, 1080, 0, 800, True)), (460, 800 + 240)),
+    # The primary monitor at the origin, a larger one right of it.
+    (((1024, 768, 0, 0, True), (1920, 1080, 1024, 0, False)), (12, 84)),
+], ids=["primary-right", "primary-below", "primary-at-origin"])
+def test_the_window_is_centred_on_the_primary_monitor(app, display, layout, place):
+    width = max(w + x for w, _, x, _, _ in layout)
+    height = max(h + y for _, h, _, y, _ in layout)
+    program = app(display(width, height, monitors=layout))
+    assert program.window.geometry()[:2] == place
+
+
 def test_the_counter_page_and_the_update_switch_are_asked_for_at_start(app, servers):
     app()
     for target in (COUNTER_PAGE, UPDATE_SWITCH):

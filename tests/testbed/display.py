@@ -1,4 +1,6 @@
-"""A virtual screen (Xvfb) of a chosen size with a window manager (openbox)."""
+"""A virtual screen (Xvfb) of a chosen size with a window manager (openbox);
+or, where the test needs several monitors, an X server with the dummy video
+driver, one RandR output for each."""
 
 import os
 import select
@@ -14,6 +16,28 @@ from .waiting import wait_for
 # What the tests need of the window manager; None leaves openbox to its own
 # defaults, as on a desktop.
 TEST_SETTINGS = Path(__file__).with_name("openbox-rc.xml")
+# An X server without a screen whose outputs can be laid out with xrandr.
+DUMMY_CONFIG = """\
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+"""
 
 
 class VirtualDisplay:
@@ -23,9 +47,14 @@ class VirtualDisplay:
     object's own X connection `x`.
     """
 
-    def __init__(self, width, height, log_dir, window_manager_settings=TEST_SETTINGS):
+    def __init__(self, width, height, log_dir, window_manager_settings=TEST_SETTINGS,
+                 monitors=None):
+        """`monitors`, when given, lays the screen out as monitors
+        [(width, height, x, y, primary), ...]; width and height are then
+        those of the whole screen."""
         self.width = width
         self.height = height
+        self.monitors = monitors
         self.log_dir = Path(log_dir)
         self._settings = window_manager_settings
         self._processes = []
@@ -33,7 +62,12 @@ class VirtualDisplay:
         log_dir = Path(log_dir)
         log_dir.mkdir(parents=True, exist_ok=True)
         try:
-            self.name = self._start_server(log_dir / "xvfb.log")
+            if monitors:
+                self.name = self._start_server(log_dir / "xorg.log", self._dummy_server(log_dir))
+                self._lay_out_monitors(log_dir / "xrandr.log")
+            else:
+                self.name = self._start_server(log_dir / "xvfb.log", [
+                    "Xvfb", "-screen", "0", f"{self.width}x{self.height}x24"])
             self.x = xdisplay.Display(self.name)
             self.windows = TopLevelWindows(self.x)
             self._start_window_manager(log_dir / "openbox.log")
@@ -41,14 +75,39 @@ class VirtualDisplay:
             self.close()
             raise
 
-    def _start_server(self, log_path):
+    def _dummy_server(self, log_dir):
+        config = log_dir / "xorg.conf"
+        config.write_text(DUMMY_CONFIG.format(width=self.width, height=self.height))
+        return ["Xorg", "-config", str(config), "-logfile", str(log_dir / "xorg-server.log"),
+                "-novtswitch", "-sharevts"]
+
+    def _lay_out_monitors(self, log_path):
+        def xrandr(*args):
+            with open(log_path, "ab") as log:
+                subprocess.run(["xrandr", "-d", self.name, *args], check=True, timeout=30,
+                               stdout=log, stderr=log)
+
+        xrandr("--fb", f"{self.width}x{self.height}")
+        for index, (width, height, x, y, primary) in enumerate(self.monitors):
+            mode = f"qinvara-{width}x{height}"
+            # Any timing will do for a screen nobody looks at.
+            clock = (width + 24) * (height + 3) * 60 / 1e6
+            xrandr("--newmode", mode, f"{clock:.2f}", *(str(width + d) for d in (0, 8, 16, 24)),
+                   *(str(height + d) for d in (0, 1, 2, 3)))
+            xrandr("--addmode", f"DUMMY{index}", mode)
+            xrandr("--output", f"DUMMY{index}", "--mode", mode, "--pos", f"{x}x{y}",
+                   *(["--primary"] if primary else []))
+        # A query probes the outputs again: until then the server's cached
+        # state, which GDK reads, has the new ones disconnected.
+        xrandr("--query")
+
+    def _start_server(self, log_path, argv):
         # -displayfd lets the server pick a free number and tell us which.
         read_end, write_end = os.pipe()
         try:
             with open(log_path, "wb") as log:
                 server = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                    [*argv, "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
                     pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             self._processes.append(server)
             os.close(write_end)
@@ -58,7 +117,7 @@ class VirtualDisplay:
                 ready, _, _ = select.select([read_end], [], [], 30)
                 chunk = os.read(read_end, 16) if ready else b""
                 if not chunk:
-                    raise RuntimeError(f"Xvfb did not start; see {log_path}")
+                    raise RuntimeError(f"{argv[0]} did not start; see {log_path}")
                 number += chunk
             return f":{int(number)}"
         finally:
