@@ -1,0 +1,79 @@
+"""Typing Chinese through fcitx5's pinyin engine: phrases committed into the
+search field and into a field of a results page, Esc and Enter while a
+phrase is being composed left to the input method, and the field's 32-byte
+limit across commits."""
+
+from urllib.parse import quote
+
+import pytest
+
+from conftest import MIRROR_HOST, SITE_HOST
+from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
+from testbed.input_method import Fcitx5
+from testbed.waiting import wait_for
+
+RESULT_PLACE = (1, 29)
+SEARCH = "搜索"  # the first candidate of "sousuo"
+WORLD = "世界"  # of "shijie"
+
+
+def search_address(query):
+    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={quote(query, safe='')}=?{SITE_HOST}"
+
+
+@pytest.fixture
+def typing(app, servers, tmp_path):
+    """The program started with fcitx5 on, its main window active; and the mirror."""
+    display = app.default_display()
+    method = Fcitx5(app.session, display, tmp_path / "fcitx5.log")
+    program = app(extra_env=Fcitx5.environment())
+    wait_for(program.window.is_active, 30, "the main window to be active")
+    method.wait_for_program("qinvara")
+    yield program, FakeMirror(servers, MIRROR_HOST)
+    method.close()
+
+
+def commit(window, pinyin):
+    """Types `pinyin` and takes the first candidate."""
+    window.type(pinyin)
+    window.key("space")
+
+
+def test_a_committed_phrase_is_searched_for(typing):
+    program, mirror = typing
+    commit(program.window, "sousuo")
+    program.window.key("Return")
+    assert mirror.wait_for_report("href") == search_address(SEARCH)
+
+
+def test_esc_and_enter_while_composing_go_to_the_input_method(typing):
+    program, mirror = typing
+    program.window.type("sou")
+    program.window.key("Escape")  # the composition goes, the program stays
+    program.window.type("zheli")
+    program.window.key("Return")  # the letters are committed as they are
+    program.window.key("Return")  # and only now searched for
+    assert mirror.wait_for_report("href") == search_address("zheli")
+    assert program.running()
+    assert len(mirror.reports("href")) == 1
+
+
+def test_the_32_byte_limit_holds_across_commits(typing):
+    program, mirror = typing
+    for _ in range(9):  # 18 characters, two bytes each in the program's code page
+        commit(program.window, "sousuo")
+    program.window.key("Return")
+    assert mirror.wait_for_report("href") == search_address(SEARCH * 8)
+
+
+def test_a_field_of_a_results_page_takes_a_committed_phrase(typing):
+    program, mirror = typing
+    commit(program.window, "sousuo")
+    program.window.key("Return")
+    mirror.wait_for_report("href", search_address(SEARCH))
+    wait_for(lambda: program.window.pixel(*RESULT_PLACE) == RESULTS_COLOUR, 30,
+             "the results page to show")
+    x, y = mirror.fields["keeps-esc"].centre
+    program.window.click(RESULT_PLACE[0] + x, RESULT_PLACE[1] + y)
+    commit(program.window, "shijie")
+    assert mirror.wait_for_report("field-keeps-esc", WORLD) == WORLD
