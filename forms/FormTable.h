@@ -35,6 +35,10 @@ struct Rgb {
 
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
+// The face colour the windows were designed on, behind controls that draw
+// fixed colours over it (the labels' black text): a dark theme's face would
+// leave that text unreadable, so themes do not change it.
+inline constexpr Rgb kFace{240, 240, 240};
 
 // A font stored with a control: a character height in pixels and a weight in
 // the default face. A zero height means the desktop's default GUI font.
@@ -169,7 +173,7 @@ struct WindowSpec {
     bool minimizeBox = false;
     bool maximizeBox = false;
     std::optional<Artwork> backgroundPicture;  // tiled over the client area
-    std::optional<Rgb> backgroundColour;       // otherwise the theme's face colour
+    Rgb backgroundColour = kFace;
     WindowIcon icon = WindowIcon::None;
     bool startCentred = false;
     bool escCloses = false;

@@ -284,12 +284,9 @@ gboolean ControlWidget::OnDrawImageButton(GtkWidget* widget, cairo_t* cr, gpoint
 
 gboolean ControlWidget::OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* c = static_cast<ControlWidget*>(self);
-    GtkStyleContext* style = gtk_widget_get_style_context(c->frame_.Widget());
-    GdkRGBA face;
-    if (gtk_style_context_lookup_color(style, "theme_bg_color", &face)) {
-        gdk_cairo_set_source_rgba(cr, &face);
-        cairo_paint(cr);
-    }
+    // A picture's clear pixels show the face colour, as a picture box's do.
+    cairo_set_source_rgb(cr, kFace.r / 255.0, kFace.g / 255.0, kFace.b / 255.0);
+    cairo_paint(cr);
     cairo_set_source_surface(
         cr, c->context_.pictures.Surface(c->picture_, gtk_widget_get_scale_factor(widget)), 0, 0);
     cairo_paint(cr);

@@ -244,10 +244,9 @@ void WindowFrame::OnActiveChanged(GObject* object, GParamSpec*, gpointer self) {
 
 gboolean WindowFrame::OnDrawBackground(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* frame = static_cast<WindowFrame*>(self);
-    if (const auto& colour = frame->design_.backgroundColour) {
-        cairo_set_source_rgb(cr, colour->r / 255.0, colour->g / 255.0, colour->b / 255.0);
-        cairo_paint(cr);
-    }
+    const Rgb& colour = frame->design_.backgroundColour;
+    cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+    cairo_paint(cr);
     if (const auto& picture = frame->design_.backgroundPicture) {
         cairo_pattern_t* tile = cairo_pattern_create_for_surface(
             frame->context_.pictures.Surface(*picture, gtk_widget_get_scale_factor(widget)));

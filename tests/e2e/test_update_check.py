@@ -457,3 +457,22 @@ def test_a_look_up_left_waiting_holds_neither_the_start_nor_the_end(servers, sta
         ended = time.monotonic()
     # The program ended while its resolver still waited for an answer.
     assert ended - asked < RESOLVER_GIVES_UP
+
+
+# A dark or high-contrast theme changes nothing the form paints itself: the
+# window's face and the labels' black text on it.
+REMINDER_LABELS = [(80, 11, 216, 16), (26, 32, 64, 32), CURRENT_VERSION_LABEL,
+                   (201, 39, 64, 16), LATEST_VERSION_LABEL, (0, 59, 388, 24), (8, 77, 120, 16)]
+
+
+@pytest.mark.parametrize("theme", ["Adwaita:dark", "HighContrast"])
+def test_the_reminder_looks_the_same_under_any_theme(servers, start, theme):
+    serve(servers, switch=b"1", latest=b"2.0", notes=NOTES.encode("gbk"))
+    shots = {}
+    for name, env in (("default", {}), (theme, {"GTK_THEME": theme})):
+        program, _ = start(extra_env=env)
+        shots[name] = painted_screenshot(reminder_of(program))
+        program.stop()
+    for box in REMINDER_LABELS:
+        before, after = crop(shots["default"], box), crop(shots[theme], box)
+        assert sum(a != b for a, b in zip(before, after)) == 0, box
