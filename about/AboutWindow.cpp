@@ -1,6 +1,6 @@
 #include "about/About.h"
 #include "forms/ProgramWindows.h"
-#include "hosts.h"
+#include "hosts/Hosts.h"
 #include "text/CodePage.h"
 
 namespace qinvara {

@@ -6,7 +6,7 @@
 #include "app/MainWindowButtons.h"
 #include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
-#include "hosts.h"
+#include "hosts/Hosts.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
 

@@ -31,7 +31,7 @@
 #include "forms/FormLayer.h"
 #include "forms/ProgramWindows.h"
 #include "forms/gtk/GtkPlatform.h"
-#include "hosts.h"
+#include "hosts/Hosts.h"
 #include "search/Search.h"
 #include "search/SearchAddresses.h"
 #include "text/CodePage.h"

@@ -1,6 +1,6 @@
 #include "search/SearchAddresses.h"
 
-#include "hosts.h"
+#include "hosts/Hosts.h"
 
 namespace qinvara {
 

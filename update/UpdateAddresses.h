@@ -1,7 +1,7 @@
 // The update server's addresses, for version 1.0 of the program.
 #pragma once
 
-#include "hosts.h"
+#include "hosts/Hosts.h"
 #include "text/Text.h"
 
 namespace qinvara {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "hosts.h"
+#include "hosts/Hosts.h"
 #include "search/RemoveAllSpaces.h"
 #include "search/SearchAddresses.h"
 #include "text/CodePage.h"

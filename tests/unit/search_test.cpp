@@ -16,7 +16,7 @@
 #include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
-#include "hosts.h"
+#include "hosts/Hosts.h"
 
 namespace qinvara {
 namespace {
