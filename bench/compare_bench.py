@@ -48,7 +48,9 @@ REPO = BENCH.parent
 sys.path.insert(0, str(REPO / "tests"))  # the test bed
 sys.path.insert(0, str(BENCH))
 
-from search_bench import AWAY, HOME_BUTTON, MAIN_WINDOW_NAME, SEARCH_TARGET  # noqa: E402
+from search_bench import AWAY  # noqa: E402
+from testbed.design import (HOME_BUTTON_POINT, MAIN_WINDOW_NAME, SEARCH_PAGE,  # noqa: E402
+                            search_address)
 from startup_bench import cache_value, rotated, summary  # noqa: E402
 from testbed import namespace, process_tree, update_server  # noqa: E402
 from testbed.certificates import Certificates  # noqa: E402
@@ -88,11 +90,6 @@ IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "floor_poll -
                  "surf (results)"]
 
 
-def results_address(mirror_host, site_host, query):
-    """What a search for `query` sends the program's view to."""
-    return f"https://{mirror_host}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{site_host}"
-
-
 class Run:
     """The screen, the servers, the session and the programs of one run."""
 
@@ -116,7 +113,8 @@ class Run:
         self.input = XTest(self.screen.name)
         self.counter_page = f"http://{self.update_host}{update_server.COUNTER_PAGE}"
         self._launches = 0
-        self._start_files = {}  # by program binary: what its first start had mapped by the window's map
+        # By program binary: what its first start had mapped by the window's map.
+        self._start_files = {}
         self._read_buffer = bytearray(1 << 20)
         self._queries = 0
         self.loads = []
@@ -128,7 +126,7 @@ class Run:
         return f"{kind}{self._queries}"
 
     def results(self, query):
-        return results_address(self.mirror_host, self.site_host, query)
+        return search_address(query, self.mirror_host, self.site_host)
 
     def argv(self, name, query=None):
         bench = self.build / "bench"
@@ -206,7 +204,7 @@ class Run:
 
     def search_request(self, since):
         return next((r for r in self.servers.requests if r.host == self.mirror_host
-                     and r.target == SEARCH_TARGET and r.time >= since), None)
+                     and r.target == SEARCH_PAGE and r.time >= since), None)
 
     def painted(self, query):
         """The arrival of the results page's paint report for `query`, waiting for it."""
@@ -223,7 +221,7 @@ class Run:
         for connection in (self.watcher, self.input):
             try:
                 connection.close()
-            except Exception as error:  # noqa: BLE001 - the screen may be gone already
+            except Exception as error:  # the screen may be gone already
                 print(f"closing a screen connection: {error}", file=sys.stderr)
         self.session.close()
         self.screen.close()
@@ -260,7 +258,7 @@ def settled_pss_mib(pid, least_wait=3.0):
     return total / 1024, private / 1024, steady
 
 
-# ---- one start of each program -------------------------------------------------------------------
+# ---- one start of each program ------------------------------------------------------------------
 
 
 def run_qinvara(run, figures, warm_searches, early, steady):
@@ -308,7 +306,7 @@ def press_home(run, client):
     next search loads the page afresh."""
     run.input.move_pointer(*run.point_in(client, AWAY))
     time.sleep(0.05)
-    run.input.move_pointer(*run.point_in(client, HOME_BUTTON))
+    run.input.move_pointer(*run.point_in(client, HOME_BUTTON_POINT))
     time.sleep(0.05)
     run.input.press()
     run.input.release()
@@ -465,7 +463,7 @@ def run_rounds(run, mode):
     return figures
 
 
-# ---- the report ------------------------------------------------------------------------------------
+# ---- the report ---------------------------------------------------------------------------------
 
 
 def spread(values, unit="", digits=0):
@@ -572,7 +570,7 @@ def enter_namespace(build):
         return
     env = dict(os.environ)
     env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(REPO / "tests"),
-                                                       env.get("PYTHONPATH")]))
+                                                      env.get("PYTHONPATH")]))
     for key in ("QINVARA_MIRROR_HOST", "QINVARA_UPDATE_HOST", "QINVARA_SITE_HOST"):
         env[key] = cache_value(build, key)
     command = [sys.executable, "-m", "testbed.in_namespace", sys.executable,

@@ -40,7 +40,7 @@ addEventListener("load", () => {{
   setTimeout(() => fetch("/report/hash-set"), 500);
 }});
 </script></body></html>""".encode(), headers={"Content-Type": "text/html; charset=utf-8",
-                                             "Cache-Control": "no-store"})
+                                              "Cache-Control": "no-store"})
 
 
 def measure(run, length, seconds):

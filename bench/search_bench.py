@@ -20,7 +20,6 @@ names.
 """
 
 import argparse
-import os
 import statistics
 import subprocess
 import sys
@@ -37,14 +36,11 @@ from testbed.fake_mirror import FakeMirror  # noqa: E402
 from testbed.launcher import Launcher  # noqa: E402
 from testbed.servers import LocalServers  # noqa: E402
 from testbed.session import Session  # noqa: E402
+from testbed.design import (HOME_BUTTON_POINT, MAIN_WINDOW_NAME, MIRROR_HOST,  # noqa: E402
+                            SEARCH_PAGE, UPDATE_HOST)
 from testbed.waiting import wait_for  # noqa: E402
 from testbed.xtest import XTest  # noqa: E402
 
-MIRROR_HOST = os.environ.get("QINVARA_MIRROR_HOST", "mirror.test")
-UPDATE_HOST = os.environ.get("QINVARA_UPDATE_HOST", "update.test")
-SEARCH_TARGET = "/webhp?hl=zh-CN"
-MAIN_WINDOW_NAME = "Sendrow"
-HOME_BUTTON = (728, 15)  # the centre of HomeButton in MainWindow
 AWAY = (600, 15)  # a point of the title strip off every button
 
 
@@ -52,12 +48,12 @@ def click_home(window):
     # "xdotool mousemove --sync" waits for a motion that never comes when the
     # pointer is there already, so it goes somewhere else first.
     window.move(*AWAY)
-    window.click(*HOME_BUTTON)
+    window.click(*HOME_BUTTON_POINT)
 
 
 def search_requests(servers, since):
     return [r for r in servers.requests if r.host == MIRROR_HOST
-            and r.target == SEARCH_TARGET and r.time >= since]
+            and r.target == SEARCH_PAGE and r.time >= since]
 
 
 def page_shown(mirror, query):

@@ -131,7 +131,7 @@ class Bench:
         for connection in (self.watcher, self.input):
             try:
                 connection.close()
-            except Exception as error:  # noqa: BLE001 - the screen may be gone already
+            except Exception as error:  # the screen may be gone already
                 print(f"closing a screen connection: {error}", file=sys.stderr)
         self.session.close()
         self.screen.close()
@@ -190,7 +190,7 @@ def measure_startup(bench, runs):
                    "processes": members[name]} for name in names}
 
 
-# ---- the update server's states ----------------------------------------------------------------
+# ---- the update server's states -----------------------------------------------------------------
 
 
 class Refusing:
@@ -236,7 +236,7 @@ def measure_update_states(bench, runs):
     return {name: {"map_s": summary(times[name])} for name in names}
 
 
-# ---- the About window ------------------------------------------------------------------------------
+# ---- the About window ---------------------------------------------------------------------------
 
 
 def measure_about(bench, runs, opens):
@@ -249,7 +249,8 @@ def measure_about(bench, runs, opens):
                 time.sleep(1.5)  # the counter page loaded, the window idle
                 left, top = bench.watcher.window_origin(main)
                 for count in range(opens):
-                    bench.input.move_pointer(left + ABOUT_LABEL_MIDDLE[0], top + ABOUT_LABEL_MIDDLE[1])
+                    bench.input.move_pointer(left + ABOUT_LABEL_MIDDLE[0],
+                                             top + ABOUT_LABEL_MIDDLE[1])
                     time.sleep(0.2)
                     bench.watcher.forget_pending()
                     pressed = bench.input.press()
@@ -259,14 +260,15 @@ def measure_about(bench, runs, opens):
                     if about is None:
                         raise RuntimeError("no About window after a press on the About label")
                     (first if count == 0 else later).append(mapped - pressed)
-                    print(f"  run {run + 1:2d} open {count + 1}: {(mapped - pressed) * 1000:6.1f} ms",
-                          flush=True)
+                    took = (mapped - pressed) * 1000
+                    print(f"  run {run + 1:2d} open {count + 1}: {took:6.1f} ms", flush=True)
                     time.sleep(0.3)
                     bench.screen.windows.ask_to_close(about)
                     back, _ = bench.watcher.wait_for_map(time.monotonic() + MAP_TIMEOUT,
                                                          lambda client: client == main)
                     if back is None:
-                        raise RuntimeError("the main window did not come back after the About window")
+                        raise RuntimeError(
+                            "the main window did not come back after the About window")
                     time.sleep(0.3)
             finally:
                 program.stop()
@@ -278,7 +280,7 @@ def measure_about(bench, runs, opens):
     return result
 
 
-# ---- report ---------------------------------------------------------------------------------------------
+# ---- report -------------------------------------------------------------------------------------
 
 
 def ms(seconds):
@@ -287,8 +289,8 @@ def ms(seconds):
 
 def report(results):
     load = [f"{results[key][0]:.1f}" for key in ("load_before", "load_after") if key in results]
-    lines = [f"Load average (1 min) before and after: {' / '.join(load)}, on {results['cpus']} CPUs; "
-             f"niceness {results['niceness']}.", ""]
+    lines = [f"Load average (1 min) before and after: {' / '.join(load)}, "
+             f"on {results['cpus']} CPUs; niceness {results['niceness']}.", ""]
     if "startup" in results:
         r = results["startup"]
         lines += ["| program | time to map, median (min–max) | its CPU until mapped | "
@@ -296,7 +298,8 @@ def report(results):
                   "|---|---|---|---|---|---|"]
         for name, row in r.items():
             t, c, m = row["map_s"], row["cpu_to_map_s"], row["pss_mib"]
-            lines.append(f"| {name} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) | {ms(c['median'])} | "
+            lines.append(f"| {name} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) | "
+                         f"{ms(c['median'])} | "
                          f"{m['median']:.0f} MiB ({m['min']:.0f}–{m['max']:.0f}) | "
                          f"{row['private_mib']['median']:.0f} MiB | "
                          f"{', '.join(row['processes'])} |")
@@ -336,20 +339,23 @@ def report(results):
         lines += ["| About window | press to mapped, median (min–max) |", "|---|---|"]
         for name, t in r.items():
             label = "first open in a process" if name == "first_open_s" else "later opens"
-            lines.append(f"| {label} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) n={t['n']} |")
+            lines.append(
+                f"| {label} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) n={t['n']} |")
         worst = max(t["median"] for t in r.values())
         lines += ["", f"- target < 100 ms: {'met' if worst < 0.1 else 'MISSED'}", ""]
     return "\n".join(lines)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", type=Path, default=REPO / "build" / "bench",
                         help="build folder of the program and the floor programs, configured with "
                              "test host names (default: build/bench)")
     parser.add_argument("--runs", type=int, default=15, help="runs of each program (default 15)")
     parser.add_argument("--update-runs", type=int, default=7,
-                        help="runs of each update-server state (default 7; blackholed ones take ~5 s)")
+                        help="runs of each update-server state "
+                             "(default 7; blackholed ones take ~5 s)")
     parser.add_argument("--about-opens", type=int, default=3,
                         help="About windows opened in each run (default 3)")
     parser.add_argument("--variant", action="append", default=[], metavar="NAME=VALUE",

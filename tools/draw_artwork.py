@@ -19,6 +19,11 @@ import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
+# The colours and size the end-to-end tests check the artwork by.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
+from testbed.design import (MAIN_WINDOW_SIZE, SHADE_INNER, SHADE_OUTER, STRIP_BLUE,  # noqa: E402
+                            STRIP_BOTTOM, WHITE)
+
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
 SUPERSAMPLE = 8
 
@@ -27,11 +32,6 @@ LATIN = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 CJK_SIMPLIFIED_INDEX = 2  # "Noto Sans CJK SC" inside the collection
 
-WHITE = (255, 255, 255)
-STRIP_BLUE = (0, 68, 131)
-STRIP_BOTTOM = (32, 91, 147)
-SHADE_OUTER = (98, 140, 179)
-SHADE_INNER = (246, 248, 251)
 
 GOOGLE_BLUE = (66, 133, 244)
 GOOGLE_RED = (234, 67, 53)
@@ -198,7 +198,7 @@ def draw_maker_name(page, logo_ink, scale=1):
 
 
 def draw_main_background(scale=1):
-    width, height = 1000, 600
+    width, height = MAIN_WINDOW_SIZE
     page = Image.new("RGB", (width * scale, height * scale), WHITE)
     paint = ImageDraw.Draw(page)
 
@@ -359,10 +359,12 @@ def letter_g_mask(size):
     unit = size / ICON_DESIGN_SIZE
 
     def draw(paint, s):
-        box = [(centre - outer) * s, (centre - outer) * s, (centre + outer) * s, (centre + outer) * s]
+        box = [(centre - outer) * s, (centre - outer) * s,
+               (centre + outer) * s, (centre + outer) * s]
         # Angles run clockwise from three o'clock; the ring is open at the upper right.
         paint.arc(box, start=0, end=318, fill=255, width=round(stroke * s))
-        bar = [(centre - unit) * s, (centre - stroke / 2) * s, (centre + outer) * s, (centre + stroke / 2) * s]
+        bar = [(centre - unit) * s, (centre - stroke / 2) * s,
+               (centre + outer) * s, (centre + stroke / 2) * s]
         paint.rectangle(bar, fill=255)
         # Cut the ring's end off square where it meets the bar.
         paint.rectangle([(centre + outer - stroke) * s, (centre - outer) * s,

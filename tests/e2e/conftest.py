@@ -12,20 +12,16 @@ import pytest
 
 from testbed import namespace, update_server
 from testbed.certificates import Certificates
+from testbed.design import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST  # noqa: F401
 from testbed.display import VirtualDisplay
 from testbed.launcher import Launcher
 from testbed.servers import LocalServers
 from testbed.session import Session
 
-MIRROR_HOST = os.environ.get("QINVARA_MIRROR_HOST", "mirror.test")
-UPDATE_HOST = os.environ.get("QINVARA_UPDATE_HOST", "update.test")
-SITE_HOST = os.environ.get("QINVARA_SITE_HOST", "site.test")
 
 UPDATE_SWITCH = update_server.SWITCH
 COUNTER_PAGE = update_server.COUNTER_PAGE
 COUNTER_PAGE_HTML = update_server.COUNTER_PAGE_HTML
-
-MAIN_WINDOW_NAME = "Sendrow"
 
 
 @pytest.fixture(scope="session")

@@ -9,11 +9,11 @@ from PIL import Image
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.design import ABOUT_TITLE, WHITE
 from testbed.fake_mirror import FakeMirror
 from testbed.waiting import wait_for
 from testbed.window import centre
 
-ABOUT_TITLE = "关于我们"
 STATEMENT_TITLE = "软件声明"
 ABOUT_PAGE = f"http://{SITE_HOST}/cn/cp/qvnr.html?gywm"
 OUTER_SIZE = (359, 230)
@@ -36,7 +36,6 @@ INTRO_TEXT = ("    随着谷歌搜索遭受中国大陆封锁，大量网民无�
 
 BLUE_G_32 = Path(__file__).resolve().parents[2] / "assets" / "blue_g_32.png"
 
-WHITE = (255, 255, 255)
 BLUE = (0, 0, 255)
 DARK_RED = (128, 0, 0)
 BLACK = (0, 0, 0)
@@ -108,7 +107,7 @@ def differing_pixels(first, second, box):
 @pytest.mark.parametrize("screen_size, way", [((1280, 800), "press"), ((1024, 768), "press"),
                                               ((1280, 800), "F1")])
 def test_a_press_on_about_hides_the_main_window_and_shows_about_centred(app, display,
-                                                                         screen_size, way):
+                                                                        screen_size, way):
     program = app(display(*screen_size))
     wait_for(program.window.is_active, 30, "the main window to be active")
     about = open_about(program, way)

@@ -11,12 +11,11 @@ from conftest import (COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UP
 from testbed.accessibility import AccessibilityBus, find, flatten
 from testbed.browser_stand_in import browser_that_cannot_start, without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.design import ABOUT_TITLE, REMINDER_TITLE, search_address
 from testbed.fake_mirror import FakeMirror
 from testbed.servers import Response, close_mid_body
 from testbed.waiting import wait_for
 
-ABOUT_TITLE = "关于我们"
-REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 CANNOT_OPEN_TITLE = "无法打开网页"
 CANNOT_OPEN_TEXT = "无法在浏览器中打开网页。请复制下面的网址，粘贴到浏览器的地址栏中打开："
 ABOUT_PAGE = f"http://{SITE_HOST}/cn/cp/qvnr.html?gywm"
@@ -150,10 +149,6 @@ def test_the_reminder_reads_as_its_table(bus, start, servers):
     assert seen(bus, program, REMINDER_TITLE) == sorted(REMINDER)
 
 
-def search_address(query):
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{SITE_HOST}"
-
-
 def test_the_back_click_goes_back_and_leaves_the_focus_in_the_field(bus, start, servers):
     mirror = FakeMirror(servers, MIRROR_HOST)
     program = start()
@@ -215,7 +210,7 @@ def copy_address(bus, program, message, address):
 @pytest.mark.parametrize("desktop", [without_browsers, browser_that_cannot_start],
                          ids=["no-browser", "browser-cannot-start"])
 def test_the_site_link_without_a_browser_gives_the_address_to_copy(bus, start, app, tmp_path,
-                                                                    desktop):
+                                                                   desktop):
     program = start(extra_env=desktop(tmp_path / "desktop"))
     about = open_about_by_screen_reader(bus, program)
     assert bus.do_action(program.pid, ABOUT_TITLE, "link", "软件官网") is True

@@ -11,7 +11,8 @@ from pathlib import Path
 
 import pytest
 
-from conftest import MIRROR_HOST, SITE_HOST
+from conftest import MIRROR_HOST
+from testbed.design import RESULT_PLACE, search_address
 from testbed.fake_mirror import FakeMirror
 from testbed.waiting import wait_for
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
@@ -20,17 +21,12 @@ HOSTS = Path("/etc/hosts")
 BACK_BUTTON_POINT = (771, 15)
 PAGE_POINT = (900, 560)  # in the result view, away from the page's text
 RETRY_COLOUR = (38, 96, 170)
-RESULT_PLACE = (1, 29, 998, 570)
 
 REASONS = {
     "proxy": "无法连接到代理服务器",
     "certificate": "网站的安全证书不受信任",
     "name": "找不到这个网站",
 }
-
-
-def search_address(query):
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{SITE_HOST}"
 
 
 class MirrorAt:

@@ -10,6 +10,7 @@ from pathlib import Path
 import pytest
 
 from conftest import COUNTER_PAGE, MIRROR_HOST, UPDATE_HOST
+from testbed.design import RESULT_PLACE, SEARCH_PAGE
 from testbed.servers import Response
 from testbed.waiting import wait_for
 
@@ -21,15 +22,13 @@ SETUP_BYTES = b"MZ" + b"\0" * 4094
 # The most windows pages may have open at once (forms/PageWindowLimit.h).
 MOST_PAGE_WINDOWS = 5
 CHOOSER_TITLE = "保存文件"
-SEARCH_PAGE = "/webhp?hl=zh-CN"
-RESULT_PLACE = (1, 29, 998, 570)
 
 # The session's own cache folder, which the test bed makes, stays empty:
 # nothing may appear, not even the desktop settings client's file, which
 # keeps to the runtime folder (test_runtime_folder.py).
 ALLOWED_UNDER_HOME = {".cache"}
 
-COUNTER_STORM = f"""<!doctype html><html><body>
+COUNTER_STORM = """<!doctype html><html><body>
 <a id="get" href="/setup.exe" download="setup.exe">setup</a>
 <script>
 for (let i = 0; i < 20; i++) window.open("/opened-" + i, "_blank");
@@ -122,7 +121,7 @@ def test_windows_a_page_opens_by_itself_do_not_open(app, servers):
 def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, home):
     servers.route(SEARCH_PAGE, results_page("""
         document.getElementById("b").onclick = () => { location.href = "/setup.exe"; };"""),
-        host=MIRROR_HOST)
+                  host=MIRROR_HOST)
     servers.route("/setup.exe", Response(body=SETUP_BYTES, headers=ATTACHMENT), host=MIRROR_HOST)
     program = app()
     search(program, "get")
@@ -147,7 +146,7 @@ def test_the_program_keeps_no_files_under_home(app, servers, home):
         document.cookie = "seen=1; max-age=99999";
         localStorage.setItem("seen", "1");
         document.getElementById("b").onclick = () => window.open("/opened", "_blank");"""),
-        host=MIRROR_HOST)
+                  host=MIRROR_HOST)
     program = app()
     search(program, "files")
     servers.wait_for_request(SEARCH_PAGE, host=MIRROR_HOST)

@@ -16,9 +16,9 @@ import time
 import pytest
 
 from conftest import MAIN_WINDOW_NAME, UPDATE_HOST, UPDATE_SWITCH
+from testbed.design import REMINDER_TITLE
 from testbed.servers import Response
 
-REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 LATEST_VERSION = "/cp/qvnr/gx/zxbb.txt"
 UPDATE_NOTES = "/cp/qvnr/gx/gxxx.txt"
 

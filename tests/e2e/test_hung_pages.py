@@ -13,8 +13,9 @@ import time
 import pytest
 from Xlib.error import XError
 
-from conftest import MIRROR_HOST, SITE_HOST
+from conftest import MIRROR_HOST
 from test_failed_loads import RETRY_COLOUR, retry_button, wait_for_failure_page
+from testbed.design import RESULT_PLACE, SEARCH_PAGE, WHITE, search_address
 from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
 from testbed.name_servers import silent_name_server
 from testbed.process_tree import alive, tree, web_processes
@@ -23,11 +24,8 @@ from testbed.silent_servers import SilentServer
 from testbed.waiting import wait_for
 
 HTML = {"Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store"}
-SEARCH_PAGE = "/webhp?hl=zh-CN"
-RESULT_PLACE = (1, 29, 998, 570)
 PAGE_POINT = (500, 300)  # inside the result view
 SEARCH_BOX_POINT = (510, 275)
-WHITE = (255, 255, 255)
 SPIN_COLOUR = (200, 60, 30)
 # The line over the top of a view whose load takes more than a moment.
 BUSY_LINE_COLOUR = (0, 160, 242)
@@ -47,10 +45,6 @@ addEventListener("load", () => {{
   setTimeout(() => {{ for (;;) {{}} }}, 1200);
 }});
 </script></body></html>""".encode()
-
-
-def search_address(query):
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{SITE_HOST}"
 
 
 @pytest.fixture

@@ -7,18 +7,18 @@ from urllib.parse import quote
 
 import pytest
 
-from conftest import MIRROR_HOST, SITE_HOST
+from testbed.design import MIRROR_HOST, RESULT_PLACE, search_address
 from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
 from testbed.input_method import Fcitx5
 from testbed.waiting import wait_for
 
-RESULT_PLACE = (1, 29)
 SEARCH = "搜索"  # the first candidate of "sousuo"
 WORLD = "世界"  # of "shijie"
 
 
-def search_address(query):
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={quote(query, safe='')}=?{SITE_HOST}"
+def searched(query):
+    """The address a search for `query` sends the result view to."""
+    return search_address(quote(query, safe=""))
 
 
 @pytest.fixture
@@ -43,7 +43,7 @@ def test_a_committed_phrase_is_searched_for(typing):
     program, mirror = typing
     commit(program.window, "sousuo")
     program.window.key("Return")
-    assert mirror.wait_for_report("href") == search_address(SEARCH)
+    assert mirror.wait_for_report("href") == searched(SEARCH)
 
 
 def test_esc_and_enter_while_composing_go_to_the_input_method(typing):
@@ -53,7 +53,7 @@ def test_esc_and_enter_while_composing_go_to_the_input_method(typing):
     program.window.type("zheli")
     program.window.key("Return")  # the letters are committed as they are
     program.window.key("Return")  # and only now searched for
-    assert mirror.wait_for_report("href") == search_address("zheli")
+    assert mirror.wait_for_report("href") == searched("zheli")
     assert program.running()
     assert len(mirror.reports("href")) == 1
 
@@ -63,15 +63,15 @@ def test_the_32_byte_limit_holds_across_commits(typing):
     for _ in range(9):  # 18 characters, two bytes each in the program's code page
         commit(program.window, "sousuo")
     program.window.key("Return")
-    assert mirror.wait_for_report("href") == search_address(SEARCH * 8)
+    assert mirror.wait_for_report("href") == searched(SEARCH * 8)
 
 
 def test_a_field_of_a_results_page_takes_a_committed_phrase(typing):
     program, mirror = typing
     commit(program.window, "sousuo")
     program.window.key("Return")
-    mirror.wait_for_report("href", search_address(SEARCH))
-    wait_for(lambda: program.window.pixel(*RESULT_PLACE) == RESULTS_COLOUR, 30,
+    mirror.wait_for_report("href", searched(SEARCH))
+    wait_for(lambda: program.window.pixel(*RESULT_PLACE[:2]) == RESULTS_COLOUR, 30,
              "the results page to show")
     x, y = mirror.fields["keeps-esc"].centre
     program.window.click(RESULT_PLACE[0] + x, RESULT_PLACE[1] + y)

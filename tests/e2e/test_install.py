@@ -114,8 +114,9 @@ def test_the_installed_program_is_hardened(root, web_process_extension):
     # its few functions keeps an array on the stack: the stack protector has
     # nothing to guard there, so it leaves no mark to find.
     for binary, left_out in (("bin/qinvara", []), (web_process_extension, ["--nostackprotector"])):
-        result = subprocess.run(["hardening-check", "--nocfprotection", *left_out, str(root / binary)],
-                                capture_output=True, text=True)
+        result = subprocess.run(
+            ["hardening-check", "--nocfprotection", *left_out, str(root / binary)],
+            capture_output=True, text=True)
         assert result.returncode == 0, result.stdout + result.stderr
 
 
@@ -124,7 +125,8 @@ def test_the_man_page_names_this_builds_servers(root):
     for host in (MIRROR_HOST, UPDATE_HOST, SITE_HOST):
         assert f"\n.B {host}\n" in page
     result = subprocess.run(["man", "--warnings", "-l", "-"], input=page, capture_output=True,
-                            text=True, env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""})
+                            text=True,
+                            env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""})
     assert result.returncode == 0 and result.stderr == "", result.stderr
     assert "qinvara - a web search mirror one keystroke away" in result.stdout
     # What --help and --version do, and the status an unknown option ends with.

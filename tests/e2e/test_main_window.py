@@ -9,21 +9,16 @@ from dataclasses import dataclass
 
 import pytest
 
-from conftest import (COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
-                      UPDATE_SWITCH)
+from conftest import COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, UPDATE_HOST, UPDATE_SWITCH
+from testbed.design import (ABOUT_TITLE, MAIN_WINDOW_SIZE, SEARCH_PAGE, SHADE_INNER, SHADE_OUTER,
+                            STRIP_BLUE, STRIP_BOTTOM, WHITE, search_address)
 from testbed.fake_mirror import FakeMirror
 from testbed.placements import PlacementLog
 from testbed.waiting import wait_for
 
-WIDTH, HEIGHT = 1000, 600
+WIDTH, HEIGHT = MAIN_WINDOW_SIZE
 SCREEN = (1280, 800)  # the launcher's default screen: the window stands at 140, 100
-ABOUT_WINDOW_NAME = "关于我们"
 
-STRIP_BLUE = (0, 68, 131)
-STRIP_BOTTOM = (32, 91, 147)
-SHADE_OUTER = (98, 140, 179)
-SHADE_INNER = (246, 248, 251)
-WHITE = (255, 255, 255)
 
 # The control rectangles of the title strip (left, top, width, height).
 ABOUT_LABEL = (872, 8, 24, 16)
@@ -31,8 +26,6 @@ PRODUCT_NAME = (11, 5, 153, 16)
 
 # A point of the white page that no control covers, where the pointer rests.
 RESTING_POINT = (300, 450)
-
-SEARCH_PATH = "/webhp?hl=zh-CN"
 
 
 @dataclass(frozen=True)
@@ -136,10 +129,6 @@ def mirror(servers):
     return lambda: fake_mirror.reports("href")
 
 
-def search_address(query):
-    return f"https://{MIRROR_HOST}{SEARCH_PATH}#hl=zh-CN&q={query}=?{SITE_HOST}"
-
-
 def search(program, mirror, query):
     """Replaces the text of the focused field with `query`, presses Enter and
     waits until the result view reports the search address."""
@@ -177,7 +166,7 @@ def test_the_window_appears_centred_borderless_with_a_taskbar_entry(app, display
     wait_for(program.window.is_active, 10, "the main window to be active")
     program.window.type("focus")
     program.window.key("Return")
-    request = servers.wait_for_request(SEARCH_PATH, host=MIRROR_HOST, timeout=60)
+    request = servers.wait_for_request(SEARCH_PAGE, host=MIRROR_HOST, timeout=60)
     assert request.scheme == "https"
     wait_for(lambda: search_address("focus") in mirror(), 60,
              f"the result view to report the search; it reported {mirror()}")
@@ -259,7 +248,7 @@ def background_problems(shot):
     # The product name and "关于" in white: their boxes hold white ink (text is
     # smoothed, so nearly white counts), the strip around "关于" none.
     for what, (left, top, width, height) in [("product name", PRODUCT_NAME),
-                                              ("关于", ABOUT_LABEL)]:
+                                             ("关于", ABOUT_LABEL)]:
         found = region(shot, left, top, left + width - 1, top + height - 1)
         ink = sum(count for colour, count in found.items() if is_white_ink(colour))
         if ink < 10:
@@ -303,7 +292,8 @@ def test_a_button_shows_normal_hover_and_pressed_and_a_release_outside_does_noth
 # The ways the window ends, and the keys that do not end it.
 
 @pytest.mark.parametrize("close", [
-    pytest.param(lambda program: program.window.click(*BUTTON["CloseButton"].grip), id="CloseButton"),
+    pytest.param(lambda program: program.window.click(*BUTTON["CloseButton"].grip),
+                 id="CloseButton"),
     pytest.param(lambda program: program.window.key("Escape"), id="Esc"),
     pytest.param(lambda program: program.window.close_by_window_manager(), id="window-manager"),
 ])
@@ -413,7 +403,7 @@ def test_a_drag_from_about_label_opens_the_about_window_and_moves_nothing(app):
     program.window.move(*start)
     program.window.press()
     about = wait_for(lambda: next((info for info in program.top_level_windows()
-                                   if info.name == ABOUT_WINDOW_NAME and info.viewable), None),
+                                   if info.name == ABOUT_TITLE and info.viewable), None),
                      30, "the About window to open")
     for step in range(1, 9):  # on with the drag, the button still held
         pointer_to(program, before.x + start[0] - 25 * step, before.y + start[1] + 20 * step)
@@ -444,7 +434,8 @@ def test_a_second_start_hands_over_to_the_running_program_and_ends(app, display,
     # The focus is where it was: the typing goes on in the search field.
     first.window.type("two")
     first.window.key("Return")
-    wait_for(lambda: search_address("onetwo") in mirror(), 60, "the search typed across both starts")
+    wait_for(lambda: search_address("onetwo") in mirror(),
+             60, "the search typed across both starts")
     # The second start asked nothing of any server.
     assert len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == 1
     assert len(servers.requests_for(UPDATE_SWITCH, host=UPDATE_HOST)) == 1

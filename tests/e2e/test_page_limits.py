@@ -321,7 +321,7 @@ def test_a_results_page_prints_nothing_by_itself(app, servers):
     servers.route(SEARCH_PAGE, results_page("""
         let asked = 0;
         setInterval(() => { print(); fetch("/report/asked?" + ++asked); }, 500);"""),
-        host=MIRROR_HOST)
+                  host=MIRROR_HOST)
     program = app()
     search(program, "print")
     wait_for_answers(program, servers, 5)

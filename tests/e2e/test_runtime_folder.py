@@ -12,10 +12,10 @@ import pytest
 
 from conftest import COUNTER_PAGE, UPDATE_HOST, UPDATE_SWITCH
 from testbed import process_tree
+from testbed.design import REMINDER_TITLE
 from testbed.servers import LocalServers, Response
 from testbed.waiting import wait_for
 
-REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 PROXY_PORT = 3128
 
 

@@ -8,12 +8,11 @@ from pathlib import Path
 import pytest
 from PIL import Image
 
+from testbed.design import ABOUT_TITLE, STRIP_BLUE, WHITE
 from testbed.waiting import wait_for
 
 ASSETS = Path(__file__).resolve().parents[2] / "assets"
 
-STRIP_BLUE = (0, 68, 131)
-WHITE = (255, 255, 255)
 
 # MainWindow's image buttons (left, top, width, height, in its units) and their pictures.
 BUTTONS = {
@@ -28,7 +27,6 @@ BUTTONS = {
 RESTING_POINT = (500, 450)
 
 ABOUT_LABEL = (872, 8, 24, 16)
-ABOUT_TITLE = "关于我们"
 # The About window's labels, over its white client area.
 ABOUT_WINDOW_LABELS = {
     "软件官网": (88, 171, 56, 16),

@@ -8,9 +8,10 @@ from urllib.parse import quote
 
 import pytest
 
-from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
+from conftest import MAIN_WINDOW_NAME, MIRROR_HOST
 from testbed import process_tree
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.design import HOME_BUTTON_POINT, RESULT_PLACE, SEARCH_PAGE, WHITE, search_address
 from testbed.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
 from testbed.unicode_keys import add_unicode_keys
 from testbed.waiting import wait_for
@@ -19,11 +20,8 @@ from testbed.waiting import wait_for
 SEARCH_BOX = (366, 260, 288, 30)
 SEARCH_BOX_POINT = (SEARCH_BOX[0] + SEARCH_BOX[2] // 2, SEARCH_BOX[1] + SEARCH_BOX[3] // 2)
 SEARCH_BUTTON_POINT = (705, 274)
-HOME_BUTTON_POINT = (728, 15)
 BACK_BUTTON_POINT = (771, 15)
 FORWARD_BUTTON_POINT = (810, 15)
-RESULT_PLACE = (1, 29, 998, 570)
-WHITE = (255, 255, 255)
 
 # The corners of the result place, and points inside it that neither
 # MainWindow's artwork nor the mirror's rows and fields cover: white while the
@@ -32,16 +30,10 @@ RESULT_CORNERS = [(1, 29), (998, 29), (1, 598), (998, 598)]
 INNER_POINTS = [(900, 500), (100, 560), (540, 100), (500, 560)]
 
 EMPTY_QUERY_CAPTION = "输入错误"
-SEARCH_PAGE = "/webhp?hl=zh-CN"
 
 CHINESE_17 = "中文一二三四五六七八九十百千万亿兆"
 # Every character beyond ASCII that a test types gets a key before the start.
 TYPED_CHARACTERS = CHINESE_17 + "\u3000世界"
-
-
-def search_address(query_in_address):
-    """The search address as the engine reports it, for the query's part of it."""
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query_in_address}=?{SITE_HOST}"
 
 
 def in_view(x, y):
@@ -174,7 +166,7 @@ QUERY_CASES = [
 
 @pytest.mark.parametrize("steps, shown, query_in_address", QUERY_CASES)
 def test_a_query_is_cleaned_written_back_and_sent_in_the_fragment(session, steps, shown,
-                                                                   query_in_address):
+                                                                  query_in_address):
     session.enter(steps)
     session.window.key("Return")
 

@@ -11,6 +11,7 @@ import pytest
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, UPDATE_HOST, UPDATE_SWITCH
 from testbed.browser_stand_in import without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
+from testbed.design import REMINDER_TITLE
 from testbed.fake_mirror import FakeMirror
 from testbed.name_servers import refusing_name_server, silent_name_server
 from testbed.namespace import names_pointing_at
@@ -19,7 +20,6 @@ from testbed.waiting import wait_for
 from testbed.window import centre
 from testbed.window_watch import WindowWatch
 
-REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 CANNOT_OPEN_TITLE = "无法打开网页"
 LATEST_VERSION = "/cp/qvnr/gx/zxbb.txt"
 UPDATE_NOTES = "/cp/qvnr/gx/gxxx.txt"
@@ -358,7 +358,7 @@ def test_enter_in_the_notes_box_starts_a_new_line_and_presses_no_button(servers,
     (1024, 768),
 ])
 def test_the_reminder_is_centred_active_and_out_of_the_taskbar(servers, start, display,
-                                                                screen_size):
+                                                               screen_size):
     serve(servers, switch=b"1", latest=b"2.0", notes=NOTES.encode("gbk"))
     program, _ = start(display(*screen_size))
     reminder = reminder_of(program)

@@ -7,17 +7,14 @@ import os
 
 import pytest
 
-from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
+from testbed.design import (ABOUT_TITLE, HOME_BUTTON_POINT, MAIN_WINDOW_NAME, MAIN_WINDOW_SIZE,
+                            MIRROR_HOST, STRIP_BLUE, WHITE, search_address)
 from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
 from testbed.wayland import WaylandDisplay
 from testbed.waiting import wait_for
 
 APP_ID = os.environ.get("QINVARA_APP_ID", "")
-ABOUT_TITLE = "关于我们"
-WIDTH, HEIGHT = 1000, 600
-STRIP_BLUE = (0, 68, 131)
-WHITE = (255, 255, 255)
-HOME_BUTTON_POINT = (728, 15)
+WIDTH, HEIGHT = MAIN_WINDOW_SIZE
 ABOUT_LABEL_POINT = (884, 16)
 # Points of the result place that the main page leaves white and the
 # mirror's results page fills with its colour.
@@ -29,10 +26,6 @@ def wayland(tmp_path):
     screen = WaylandDisplay(tmp_path / "wayland")
     yield screen
     screen.close()
-
-
-def search_address(query):
-    return f"https://{MIRROR_HOST}/webhp?hl=zh-CN#hl=zh-CN&q={query}=?{SITE_HOST}"
 
 
 def colours_at(wayland, window, points):
@@ -70,11 +63,12 @@ def test_a_search_home_about_and_esc_work_on_wayland(app, servers, wayland, back
              "the results over the window")
 
     main = wayland.window(MAIN_WINDOW_NAME)
-    wayland.click(main["rect"]["x"] + HOME_BUTTON_POINT[0], main["rect"]["y"] + HOME_BUTTON_POINT[1])
+    left, top = main["rect"]["x"], main["rect"]["y"]
+    wayland.click(left + HOME_BUTTON_POINT[0], top + HOME_BUTTON_POINT[1])
     wait_for(shows(wayland, MAIN_WINDOW_NAME, RESULT_POINTS, {WHITE}), 30,
              "Home to hide the results")
 
-    wayland.click(main["rect"]["x"] + ABOUT_LABEL_POINT[0], main["rect"]["y"] + ABOUT_LABEL_POINT[1])
+    wayland.click(left + ABOUT_LABEL_POINT[0], top + ABOUT_LABEL_POINT[1])
     about = wayland.wait_for_window(ABOUT_TITLE)
     wait_for(lambda: wayland.window(ABOUT_TITLE)["focused"], 30, "About to have the focus")
     assert about["pid"] == program.pid

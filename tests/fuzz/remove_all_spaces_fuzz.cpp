@@ -5,15 +5,16 @@
 // past the end of the query stops the run.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "search/RemoveAllSpaces.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
+
+using qinvara::fuzz::Require;
 
 constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kIdeographicSpaceByte = 0xA1;
@@ -72,13 +73,6 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
         ++at;
     }
     return true;
-}
-
-void Require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "RemoveAllSpaces: %s\n", what);
-        std::abort();
-    }
 }
 
 }  // namespace

@@ -72,17 +72,21 @@ class Fcitx5:
 
     def input_contexts(self):
         """fcitx5's own account of the input contexts it serves."""
-        return self._call("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1.DebugInfo")
+        return self._call("org.fcitx.Fcitx5", "/controller",
+                          "org.fcitx.Fcitx.Controller1.DebugInfo")
 
     def wait_for_program(self, name, timeout=30):
         """Waits until a program called `name` has the focused input context
         and switches pinyin on in it, as Ctrl+Space would: keys typed before
         reach the program without the input method."""
-        wait_for(lambda: f"program:{name} frontend:dbus cap:" in self.input_contexts()
-                 and any(line.strip().startswith("IC ") and f"program:{name}" in line
-                         and line.endswith("focus:1")
-                         for line in self.input_contexts().split("\\n")),
-                 timeout, f"{name} to have the focused input context of fcitx5")
+        def focused():
+            return any(line.strip().startswith("IC ") and f"program:{name} frontend:dbus" in line
+                       and line.endswith("focus:1")
+                       for line in self.input_contexts().split("\\n"))
+        try:
+            wait_for(focused, timeout, f"{name} to have the focused input context of fcitx5")
+        except TimeoutError as error:
+            raise TimeoutError(f"{error}; fcitx5's input contexts: {self.input_contexts()}")
         self._call("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1.Activate")
         wait_for(lambda: self._call("org.fcitx.Fcitx5", "/controller",
                                     "org.fcitx.Fcitx.Controller1.State") == "(2,)",

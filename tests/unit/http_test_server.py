@@ -197,7 +197,7 @@ class Handler(socketserver.BaseRequestHandler):
         elif path == b"/chunked":
             body = pattern(250001)
             out = response(b"200 OK", b"", [(b"Transfer-Encoding", b"chunked"),
-                                             (b"Connection", b"close")], b"HTTP/1.1")
+                                            (b"Connection", b"close")], b"HTTP/1.1")
             sizes = [1, 4095, 102401, 7, 143497]
             offset = 0
             for size in sizes:
