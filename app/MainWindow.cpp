@@ -20,22 +20,18 @@ std::string CounterPageUrl() {
     return std::string("http://") + UpdateHost + "/id/qvnr.html?1.0bata1";
 }
 
-// The update check ends before the window is first shown; its request went
-// out as the window was being made.
-forms::Reply MainWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
-    RunUpdateCheck(layer);
-    return forms::Reply::Nothing;
-}
-
 // A packager's build may make no request of its own at start
 // (QINVARA_UPDATE_CHECK=OFF): no update check and no counter page.
 void LeaveOutStartRequests(forms::Form& form) {
     std::erase_if(form.controls, [](const forms::ControlSpec& c) { return c.name == "StatsView"; });
-    std::erase_if(form.bindings,
-                  [](const forms::Binding& b) { return b.handler == &MainWindowCreated; });
+    std::erase_if(form.bindings, [](const forms::Binding& b) {
+        return b.control.empty() && b.event == Event::Created;
+    });
 }
 
-forms::Form MakeMainWindow() {
+// The update check ends before the window is first shown; its request went
+// out as the window was being made.
+forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
     forms::Form form{
         .window =
             {
@@ -104,7 +100,11 @@ forms::Form MakeMainWindow() {
         // {control (empty: the window), event, handler}
         .bindings =
             {
-                {"", Event::Created, &MainWindowCreated},
+                {"", Event::Created,
+                 [&updateCheck](forms::FormLayer& layer, const forms::EventArgs&) {
+                     updateCheck.Run(layer);
+                     return forms::Reply::Nothing;
+                 }},
                 {"AboutLabel", Event::LeftMousePressed, &AboutLabelPressed},
                 {"HomeWatchTimer", Event::Tick, &HomeWatchTimerTick},
                 {"BackButton", Event::Clicked, &BackButtonClicked},
@@ -131,17 +131,14 @@ forms::Form MakeMainWindow() {
 
 }  // namespace
 
-const forms::Form& MainWindowForm() {
-    static const forms::Form form = MakeMainWindow();
-    return form;
+MainWindow::MainWindow() : form_(MakeMainWindow(updateCheck_)) {}
+
+void MainWindow::PrepareRequests() {
+    if constexpr (QINVARA_UPDATE_CHECK) UpdateCheck::Prepare();
 }
 
-void PrepareMainWindowRequests() {
-    if constexpr (QINVARA_UPDATE_CHECK) PrepareUpdateCheck();
-}
-
-void SendMainWindowRequests() {
-    if constexpr (QINVARA_UPDATE_CHECK) BeginUpdateCheck();
+void MainWindow::SendRequests() {
+    if constexpr (QINVARA_UPDATE_CHECK) updateCheck_.Begin();
 }
 
 }  // namespace qinvara

@@ -38,7 +38,7 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     SingleInstance instance(QINVARA_APP_ID);
     if (instance.HandedOver()) return 0;
     EnterProgramFolder();
-    PrepareMainWindowRequests();
+    MainWindow::PrepareRequests();
     std::string error;
     std::unique_ptr<forms::GtkPlatform> platform = forms::GtkPlatform::Open(QINVARA_APP_ID, error);
     if (!platform) {
@@ -49,18 +49,19 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     // The browser the reminder opens outlives the program and its folder.
     if (!runtimeFolder.Made().empty())
         platform->GiveLaunchedPrograms("XDG_RUNTIME_DIR", runtimeFolder.Original());
+    MainWindow mainWindow;
     forms::FormLayer layer(*platform);
     instance.OnHandOver([&layer] { layer.BringForward(); });
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
-    SendMainWindowRequests();
+    mainWindow.SendRequests();
     GlobalInitialisation();
     // The reminder's buttons end the process without running destructors.
     layer.SetExitRoutine([&runtimeFolder] {
         ExitRoutine();
         runtimeFolder.Remove();
     });
-    if (!layer.LoadStartupWindow(MainWindowForm())) {
+    if (!layer.LoadStartupWindow(mainWindow.Form())) {
         layer.FailFatally("The main window cannot be created.");
     }
     return layer.Run();

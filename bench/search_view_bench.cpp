@@ -401,8 +401,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no platform: %s\n", error.c_str());
         return 2;
     }
+    qinvara::MainWindow mainWindow;
     FormLayer layer(*platform);
-    if (!layer.LoadStartupWindow(qinvara::MainWindowForm())) return 2;
+    if (!layer.LoadStartupWindow(mainWindow.Form())) return 2;
     Job job{&layer, std::vector<std::string>(argv + 1, argv + argc)};
     g_idle_add(RunJob, &job);
     layer.Run();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,7 +197,9 @@ struct EventArgs {
 // false swallows a key or a press.
 enum class Reply { Nothing, True, False };
 
-using Handler = Reply (*)(FormLayer&, const EventArgs&);
+// A handler is any callable, so that one that keeps state (the update check's
+// request on its way) holds it itself.
+using Handler = std::function<Reply(FormLayer&, const EventArgs&)>;
 
 struct Binding {
     std::string control;  // empty: the window itself
@@ -209,7 +212,7 @@ struct Binding {
 struct KeyBinding {
     int virtualKey = 0;
     int modifiers = 0;  // exactly these: 1 Ctrl, 2 Shift, 4 Alt
-    Handler handler = nullptr;
+    Handler handler;
 };
 
 struct Form {

@@ -7,7 +7,6 @@
 #include "update/HttpFetch.h"
 #include "update/UpdateAddresses.h"
 #include "update/UpdateCheck.h"
-#include "update/UpdateDeadline.h"
 #include "update/UpdateLimits.h"
 
 namespace qinvara {
@@ -16,11 +15,11 @@ namespace {
 using forms::kUpdateWindow;
 using forms::Reply;
 
-Reply UpdateWindowCreated(forms::FormLayer& layer, const forms::EventArgs&) {
+Reply UpdateWindowCreated(forms::FormLayer& layer, FetchClock::time_point deadline) {
     layer.SetVisible(forms::kMainWindow, false);
     // Each fetch stands on its own: a failed one leaves only its control
     // empty, and one cut off by the check's deadline shows what arrived.
-    const FetchLimits limits{UpdateCheckDeadline(), kUpdateTextMostBytes};
+    const FetchLimits limits{deadline, kUpdateTextMostBytes};
     layer.Control(kUpdateWindow, "LatestVersionLabel")
         .SetText(BytesToText(HttpFetch(LatestVersionUrl(), limits)));
     layer.Control(kUpdateWindow, "UpdateNotesBox")
@@ -51,7 +50,9 @@ forms::ControlSpec Label(std::string name, forms::Bounds at, std::string text, b
     return label;
 }
 
-forms::Form MakeUpdateWindow() {
+}  // namespace
+
+forms::Form UpdateWindowForm(FetchClock::time_point deadline) {
     return {
         .window =
             {
@@ -92,18 +93,14 @@ forms::Form MakeUpdateWindow() {
             },
         .bindings =
             {
-                {"", forms::Event::Created, &UpdateWindowCreated},
+                {"", forms::Event::Created,
+                 [deadline](forms::FormLayer& layer, const forms::EventArgs&) {
+                     return UpdateWindowCreated(layer, deadline);
+                 }},
                 {"DownloadButton", forms::Event::Clicked, &DownloadButtonClicked},
                 {"DeclineButton", forms::Event::Clicked, &DeclineButtonClicked},
             },
     };
-}
-
-}  // namespace
-
-const forms::Form& UpdateWindowForm() {
-    static const forms::Form form = MakeUpdateWindow();
-    return form;
 }
 
 }  // namespace qinvara

@@ -18,15 +18,19 @@ namespace {
 
 using PA = PointerAction;
 
-// What the handlers of the test forms do is decided by each test.
-std::vector<std::string>* gEvents = nullptr;
-std::function<Reply(FormLayer&, const std::string&, const EventArgs&)> gAction;
+// The test forms' handlers: each records its event and then does what the
+// test asks of it.
+struct Recorder {
+    Handler Record(const char* what) {
+        return [this, what](FormLayer& layer, const EventArgs& args) {
+            events.emplace_back(what);
+            return action ? action(layer, what, args) : Reply::Nothing;
+        };
+    }
 
-template <const char* What>
-Reply Record(FormLayer& layer, const EventArgs& args) {
-    gEvents->push_back(What);
-    return gAction ? gAction(layer, What, args) : Reply::Nothing;
-}
+    std::vector<std::string> events;
+    std::function<Reply(FormLayer&, const std::string&, const EventArgs&)> action;
+};
 
 constexpr char kMainCreated[] = "Main.Created";
 constexpr char kMainDestroyed[] = "Main.WillBeDestroyed";
@@ -43,7 +47,7 @@ ControlSpec Edit(const std::string& name, bool tabStop, bool multiLine = false) 
     return {name, "", {10, 10, 100, 20}, true, tabStop, EditProps{"", {}, multiLine, 0}};
 }
 
-Form MakeMain() {
+Form MakeMain(Recorder& r) {
     Form f;
     f.window.name = WindowName{"Main"};
     f.window.caption = "Main";
@@ -74,19 +78,19 @@ Form MakeMain() {
     };
     f.controls[5].visible = false;
     f.bindings = {
-        {"", Event::Created, &Record<kMainCreated>},
-        {"", Event::WillBeDestroyed, &Record<kMainDestroyed>},
-        {"Field", Event::KeyPressed, &Record<kFieldKey>},
-        {"Label", Event::LeftMousePressed, &Record<kLabelPress>},
-        {"Field", Event::LeftMousePressed, &Record<kFieldPress>},
-        {"Button", Event::LeftMousePressed, &Record<kButtonPress>},
-        {"Button", Event::Clicked, &Record<kButtonClicked>},
-        {"Timer", Event::Tick, &Record<kTimerTick>},
+        {"", Event::Created, r.Record(kMainCreated)},
+        {"", Event::WillBeDestroyed, r.Record(kMainDestroyed)},
+        {"Field", Event::KeyPressed, r.Record(kFieldKey)},
+        {"Label", Event::LeftMousePressed, r.Record(kLabelPress)},
+        {"Field", Event::LeftMousePressed, r.Record(kFieldPress)},
+        {"Button", Event::LeftMousePressed, r.Record(kButtonPress)},
+        {"Button", Event::Clicked, r.Record(kButtonClicked)},
+        {"Timer", Event::Tick, r.Record(kTimerTick)},
     };
     return f;
 }
 
-Form MakeDialog() {
+Form MakeDialog(Recorder& r) {
     Form f;
     f.window.name = WindowName{"Dialog"};
     f.window.caption = "Dialog";
@@ -99,34 +103,25 @@ Form MakeDialog() {
     f.controls = {Edit("Notes", true, true),
                   {"Ok", "", {1, 1, 80, 24}, true, true, PushButtonProps{"OK"}}};
     f.bindings = {
-        {"", Event::Created, &Record<kDialogCreated>},
-        {"", Event::WillBeDestroyed, &Record<kDialogDestroyed>},
+        {"", Event::Created, r.Record(kDialogCreated)},
+        {"", Event::WillBeDestroyed, r.Record(kDialogDestroyed)},
     };
     return f;
 }
 
-const Form kMain = MakeMain();
-const Form kDialog = MakeDialog();
-
 constexpr char kViewPage[] = "http://update.test/id/page.html?1";
-// kMain with a page of its own for the view to load.
-const Form kMainWithPage = [] {
-    Form f = MakeMain();
+// The main form with a page of its own for the view to load.
+Form MakeMainWithPage(Recorder& r) {
+    Form f = MakeMain(r);
     std::get<WebViewProps>(f.controls[3].props).address = kViewPage;
     return f;
-}();
+}
+
+Form MakeReadable(Recorder& r);
+Form WithAltLeft(Recorder& r);
 
 class FormLayerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gEvents = &events;
-        gAction = nullptr;
-    }
-    void TearDown() override {
-        gEvents = nullptr;
-        gAction = nullptr;
-    }
-
     // Index of the first log entry equal to `entry`, or -1.
     int At(const std::string& entry) const {
         auto it = std::find(platform.log.begin(), platform.log.end(), entry);
@@ -141,7 +136,13 @@ class FormLayerTest : public ::testing::Test {
         return static_cast<int>(std::count(events.begin(), events.end(), event));
     }
 
-    std::vector<std::string> events;
+    Recorder recorder;
+    std::vector<std::string>& events = recorder.events;
+    const Form mainForm = MakeMain(recorder);
+    const Form dialogForm = MakeDialog(recorder);
+    const Form mainWithPage = MakeMainWithPage(recorder);
+    const Form readableForm = MakeReadable(recorder);
+    const Form mainWithKeys = WithAltLeft(recorder);
     HeadlessPlatform platform;
     FormLayer layer{platform};
 };
@@ -149,11 +150,11 @@ class FormLayerTest : public ::testing::Test {
 // ---- loading ----
 
 TEST_F(FormLayerTest, LoadCreatesHiddenThenControlsInFormOrderThenCreatedThenShows) {
-    gAction = [&](FormLayer&, const std::string& what, const EventArgs&) {
+    recorder.action = [&](FormLayer&, const std::string& what, const EventArgs&) {
         if (what == kMainCreated) platform.log.push_back("Created");
         return Reply::Nothing;
     };
-    ASSERT_TRUE(layer.LoadStartupWindow(kMain));
+    ASSERT_TRUE(layer.LoadStartupWindow(mainForm));
     std::vector<std::string> expected = {
         "create Main",
         "create control Label",
@@ -179,11 +180,11 @@ TEST_F(FormLayerTest, LoadCreatesHiddenThenControlsInFormOrderThenCreatedThenSho
 }
 
 TEST_F(FormLayerTest, AViewsOwnPageStartsOnceEveryControlOfItsWindowExistsAndBeforeCreated) {
-    gAction = [&](FormLayer&, const std::string& what, const EventArgs&) {
+    recorder.action = [&](FormLayer&, const std::string& what, const EventArgs&) {
         if (what == kMainCreated) platform.log.push_back("Created");
         return Reply::Nothing;
     };
-    ASSERT_TRUE(layer.LoadStartupWindow(kMainWithPage));
+    ASSERT_TRUE(layer.LoadStartupWindow(mainWithPage));
     const std::string load = std::string("load View ") + kViewPage;
     ASSERT_NE(At(load), -1);
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), load), 1);
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Centring,
 
 TEST_F(FormLayerTest, StartCentredUsesThePlatformsPrimaryScreen) {
     platform.screen = {800, 600};
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_EQ(platform.WindowOf(Main()).x, -100);
     EXPECT_EQ(platform.WindowOf(Main()).y, 0);
 }
@@ -224,46 +225,46 @@ TEST_F(FormLayerTest, StartCentredUsesThePlatformsPrimaryScreen) {
 // the primary one, not across the seam.
 TEST_F(FormLayerTest, StartCentredCentresOnThePrimaryMonitorWhereverItStands) {
     platform.screen = {.width = 1920, .height = 1080, .x = 1366, .y = 120};
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_EQ(platform.WindowOf(Main()).x, 1366 + 460);
     EXPECT_EQ(platform.WindowOf(Main()).y, 120 + 240);
 }
 
 TEST_F(FormLayerTest, FirstShowHappensEvenWhenCreatedHidesTheWindow) {
-    gAction = [&](FormLayer& l, const std::string& what, const EventArgs&) {
-        if (what == kMainCreated) l.SetVisible(kMain, false);
+    recorder.action = [&](FormLayer& l, const std::string& what, const EventArgs&) {
+        if (what == kMainCreated) l.SetVisible(mainForm, false);
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_TRUE(platform.WindowOf(Main()).shown);
-    EXPECT_TRUE(layer.IsVisible(kMain));
+    EXPECT_TRUE(layer.IsVisible(mainForm));
 }
 
 TEST_F(FormLayerTest, ShowingDuringCreatedIsTheFirstShowAndItIsNotRepeated) {
-    gAction = [&](FormLayer& l, const std::string& what, const EventArgs&) {
-        if (what == kMainCreated) l.SetVisible(kMain, true);
+    recorder.action = [&](FormLayer& l, const std::string& what, const EventArgs&) {
+        if (what == kMainCreated) l.SetVisible(mainForm, true);
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "show Main"), 1);
 }
 
 TEST_F(FormLayerTest, ModalWindowLoadedFromCreatedKeepsTheFirstWindowHiddenUntilItIsGone) {
     bool mainShownWhileDialogUp = true;
     bool mainEnabledWhileDialogUp = true;
-    gAction = [&](FormLayer& l, const std::string& what, const EventArgs&) {
+    recorder.action = [&](FormLayer& l, const std::string& what, const EventArgs&) {
         if (what == kMainCreated) {
             platform.whenIdle = [&] {
                 mainShownWhileDialogUp = platform.WindowOf(Main()).shown;
                 mainEnabledWhileDialogUp = platform.WindowOf(Main()).enabled;
                 platform.PressKey(Dialog(), vk::Escape);
             };
-            l.LoadWindow(kDialog, true);
+            l.LoadWindow(dialogForm, true);
             events.push_back("LoadWindow returned");
         }
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_FALSE(mainShownWhileDialogUp);
     EXPECT_FALSE(mainEnabledWhileDialogUp) << "hidden windows are disabled too";
     std::vector<std::string> expected = {kMainCreated, kDialogCreated, kDialogDestroyed,
@@ -281,8 +282,8 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
     layer.BringForward();
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "activate Main"), 0)
         << "nothing is shown yet";
-    layer.LoadStartupWindow(kMain);
-    layer.Minimize(kMain.window.name);
+    layer.LoadStartupWindow(mainForm);
+    layer.Minimize(mainForm.window.name);
     platform.log.clear();
     layer.BringForward();
     EXPECT_EQ(platform.log, std::vector<std::string>{"activate Main"});
@@ -295,7 +296,7 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
         dialogBroughtForward = platform.log == std::vector<std::string>{"activate Dialog"};
         platform.Close(Dialog());
     };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
     EXPECT_TRUE(dialogBroughtForward) << "the modal window, not the one it disabled";
     platform.log.clear();
     layer.BringForward();
@@ -303,10 +304,10 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
 }
 
 TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.SetWindowEnabled(Main(), false);  // already disabled before the dialog
     platform.whenIdle = [&] { platform.Close(Dialog()); };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
     EXPECT_TRUE(platform.windows.begin()->second.design.name == WindowName{"Main"});
     EXPECT_FALSE(platform.WindowOf(Main()).enabled) << "it goes back to disabled, as it was";
     auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(), [](const auto& w) {
@@ -316,10 +317,10 @@ TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
 }
 
 TEST_F(FormLayerTest, ModalWaitsNestAndEachReturnsWhenItsWindowIsGone) {
-    Form inner = MakeDialog();
+    Form inner = MakeDialog(recorder);
     inner.window.name = WindowName{"Inner"};
     inner.bindings.clear();
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     std::vector<std::string> order;
     platform.whenIdle = [&] {
         platform.whenIdle = [&] {
@@ -330,49 +331,49 @@ TEST_F(FormLayerTest, ModalWaitsNestAndEachReturnsWhenItsWindowIsGone) {
         order.push_back("inner returned");
         platform.whenIdle = [&] { platform.Close(Dialog()); };
     };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
     order.push_back("outer returned");
     std::vector<std::string> expected = {"inner up", "inner returned", "outer returned"};
     EXPECT_EQ(order, expected);
 }
 
 TEST_F(FormLayerTest, LoadingALoadedWindowOnlyActivatesIt) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.log.clear();
-    EXPECT_TRUE(layer.LoadWindow(kMain, false));
+    EXPECT_TRUE(layer.LoadWindow(mainForm, false));
     EXPECT_EQ(Count(kMainCreated), 1);
     std::vector<std::string> expected = {"activate Main"};
     EXPECT_EQ(platform.log, expected);
 }
 
 TEST_F(FormLayerTest, LoadingAWindowPendingUnloadDestroysItFirst) {
-    layer.LoadStartupWindow(kMain);
-    layer.UnloadWindow(kMain);
-    layer.LoadWindow(kMain, false);
+    layer.LoadStartupWindow(mainForm);
+    layer.UnloadWindow(mainForm);
+    layer.LoadWindow(mainForm, false);
     std::vector<std::string> expected = {kMainCreated, kMainDestroyed, kMainCreated};
     EXPECT_EQ(events, expected);
     platform.RunPending();  // the stale request finds a fresh instance and leaves it
-    EXPECT_TRUE(layer.IsLoaded(kMain));
+    EXPECT_TRUE(layer.IsLoaded(mainForm));
     EXPECT_EQ(Count(kMainDestroyed), 1);
 }
 
 TEST_F(FormLayerTest, AWindowThatCannotBeCreatedReportsFalseAndRaisesNothing) {
     platform.refuseWindows = true;
-    EXPECT_FALSE(layer.LoadStartupWindow(kMain));
-    EXPECT_FALSE(layer.LoadWindow(kDialog, true));
+    EXPECT_FALSE(layer.LoadStartupWindow(mainForm));
+    EXPECT_FALSE(layer.LoadWindow(dialogForm, true));
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(layer.IsLoaded(kMain));
+    EXPECT_FALSE(layer.IsLoaded(mainForm));
 }
 
 // ---- unloading, closing and ending ----
 
 TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     layer.SetExitRoutine([&] { events.push_back("ExitRoutine"); });
-    layer.Control(kMain, "Field").SetText(Text("q"));
-    layer.UnloadWindow(kMain);
-    EXPECT_TRUE(layer.IsLoaded(kMain));
-    EXPECT_EQ(layer.Control(kMain, "Field").GetText(), Text("q"));
+    layer.Control(mainForm, "Field").SetText(Text("q"));
+    layer.UnloadWindow(mainForm);
+    EXPECT_TRUE(layer.IsLoaded(mainForm));
+    EXPECT_EQ(layer.Control(mainForm, "Field").GetText(), Text("q"));
     EXPECT_EQ(Count(kMainDestroyed), 0);
     EXPECT_EQ(layer.Run(), 0);
     std::vector<std::string> expected = {kMainCreated, kMainDestroyed, "ExitRoutine"};
@@ -381,10 +382,10 @@ TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
 }
 
 TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnload) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     int exitRoutines = 0;
     layer.SetExitRoutine([&] { ++exitRoutines; });
-    layer.UnloadWindow(kMain);
+    layer.UnloadWindow(mainForm);
     try {
         layer.EndProgram(0);
         FAIL() << "EndProgram returned";
@@ -396,29 +397,29 @@ TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnlo
 }
 
 TEST_F(FormLayerTest, CloseRequestIsSynchronousAndReenablesBeforeWillBeDestroyed) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     bool mainEnabledInWillBeDestroyed = false;
-    gAction = [&](FormLayer& l, const std::string& what, const EventArgs&) {
+    recorder.action = [&](FormLayer& l, const std::string& what, const EventArgs&) {
         if (what == kDialogDestroyed) {
-            mainEnabledInWillBeDestroyed = l.IsEnabled(kMain);
-            l.SetVisible(kMain, true);
+            mainEnabledInWillBeDestroyed = l.IsEnabled(mainForm);
+            l.SetVisible(mainForm, true);
         }
         return Reply::Nothing;
     };
     platform.whenIdle = [&] {
-        layer.UnloadWindow(kDialog);  // queued, but the close box wins
+        layer.UnloadWindow(dialogForm);  // queued, but the close box wins
         platform.Close(Dialog());
-        EXPECT_FALSE(layer.IsLoaded(kDialog)) << "closed at once, not through the queue";
+        EXPECT_FALSE(layer.IsLoaded(dialogForm)) << "closed at once, not through the queue";
     };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
     EXPECT_TRUE(mainEnabledInWillBeDestroyed);
     platform.RunPending();  // the stale unload does nothing
     EXPECT_EQ(Count(kDialogDestroyed), 1);
-    EXPECT_TRUE(layer.IsLoaded(kMain));
+    EXPECT_TRUE(layer.IsLoaded(mainForm));
 }
 
 TEST_F(FormLayerTest, TheLastWindowClosingEndsTheMainLoopWithZero) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.whenIdle = [&] { platform.Close(Main()); };
     EXPECT_EQ(layer.Run(), 0);
     EXPECT_EQ(Count(kMainDestroyed), 1);
@@ -426,7 +427,7 @@ TEST_F(FormLayerTest, TheLastWindowClosingEndsTheMainLoopWithZero) {
 
 TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
     try {
-        layer.Control(kDialog, "Notes").GetText();
+        layer.Control(dialogForm, "Notes").GetText();
         FAIL() << "no fatal error";
     } catch (const HeadlessExit& e) {
         EXPECT_EQ(e.code, 255);
@@ -437,20 +438,20 @@ TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
 // A window loaded again is a new window: what was kept of the old one
 // reaches nothing of the new.
 TEST_F(FormLayerTest, AControlKeptFromAnUnloadedWindowIsFatalAfterTheWindowIsLoadedAgain) {
-    layer.LoadStartupWindow(kMain);
-    ASSERT_TRUE(layer.LoadWindow(kDialog, false));
-    ControlRef notes = layer.Control(kDialog, "Notes");
-    layer.UnloadWindow(kDialog);
+    layer.LoadStartupWindow(mainForm);
+    ASSERT_TRUE(layer.LoadWindow(dialogForm, false));
+    ControlRef notes = layer.Control(dialogForm, "Notes");
+    layer.UnloadWindow(dialogForm);
     platform.RunPending();
-    ASSERT_FALSE(layer.IsLoaded(kDialog));
-    ASSERT_TRUE(layer.LoadWindow(kDialog, false));
+    ASSERT_FALSE(layer.IsLoaded(dialogForm));
+    ASSERT_TRUE(layer.LoadWindow(dialogForm, false));
     try {
         notes.SetText(Text("stale"));
         FAIL() << "no fatal error";
     } catch (const HeadlessExit& e) {
         EXPECT_EQ(e.code, 255);
     }
-    EXPECT_EQ(layer.Control(kDialog, "Notes").GetText(), Text(""));
+    EXPECT_EQ(layer.Control(dialogForm, "Notes").GetText(), Text(""));
 }
 
 // ---- keyboard ----
@@ -464,9 +465,9 @@ struct EscCase {
 class EscapeKey : public FormLayerTest, public ::testing::WithParamInterface<EscCase> {};
 
 TEST_P(EscapeKey, OnlyPlainEscClosesAnEscClosesWindow) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.PressKey(Main(), vk::Escape, GetParam().modifiers);
-    EXPECT_EQ(!layer.IsLoaded(kMain), GetParam().closes);
+    EXPECT_EQ(!layer.IsLoaded(mainForm), GetParam().closes);
     // Esc that does not close is an ordinary key for the focused field.
     EXPECT_EQ(Count(kFieldKey), GetParam().closes ? 0 : 1);
 }
@@ -479,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
-    Form plain = MakeMain();
+    Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
     layer.LoadStartupWindow(plain);
     platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4,
@@ -491,17 +492,17 @@ TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
 }
 
 TEST_F(FormLayerTest, EscInAMultiLineEditStillClosesTheWindow) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.whenIdle = [&] {
         platform.FocusControl(Ctl(Dialog(), "Notes"));
         platform.PressKey(Dialog(), vk::Escape);
     };
-    layer.LoadWindow(kDialog, true);
-    EXPECT_FALSE(layer.IsLoaded(kDialog));
+    layer.LoadWindow(dialogForm, true);
+    EXPECT_FALSE(layer.IsLoaded(dialogForm));
 }
 
 TEST_F(FormLayerTest, EscInAWindowWithoutEscClosesIsAnOrdinaryKey) {
-    Form plain = MakeMain();
+    Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
     layer.LoadStartupWindow(plain);
     platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::Escape);
@@ -519,9 +520,9 @@ struct KeyCase {
 class KeyPressedArguments : public FormLayerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyPressedArguments, ReachTheFocusedControlsHandler) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EventArgs seen;
-    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
         return Reply::Nothing;
     };
@@ -547,10 +548,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
-    Form dialog = MakeDialog();
+    Form dialog = MakeDialog(recorder);
     std::get<PushButtonProps>(dialog.controls[1].props).isDefault = true;
-    dialog.bindings.push_back({"Ok", Event::Clicked, &Record<kButtonClicked>});
-    layer.LoadStartupWindow(kMain);
+    dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kButtonClicked)});
+    layer.LoadStartupWindow(mainForm);
     platform.whenIdle = [&] {
         NativeWindow d = platform.WindowNamed(WindowName{"Dialog"});
         platform.FocusControl(Ctl(d, "Notes"));
@@ -566,34 +567,34 @@ TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
 }
 
 TEST_F(FormLayerTest, AKeyHandlerAnsweringFalseSwallowsTheKey) {
-    layer.LoadStartupWindow(kMain);
-    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    layer.LoadStartupWindow(mainForm);
+    recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     platform.PressKey(Main(), 'A');
     EXPECT_EQ(platform.log.back(), "key 65 consumed");
-    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::True; };
+    recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::True; };
     platform.PressKey(Main(), 'B');
     EXPECT_EQ(platform.log.back(), "key 66 to control");
 }
 
 TEST_F(FormLayerTest, KeysForAFocusedBrowserViewGoToTheViewFirst) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.FocusControl(Ctl(Main(), "View"));
     platform.PressKey(Main(), vk::Escape);
-    EXPECT_TRUE(layer.IsLoaded(kMain)) << "Esc belongs to the page in the view";
+    EXPECT_TRUE(layer.IsLoaded(mainForm)) << "Esc belongs to the page in the view";
     EXPECT_EQ(platform.log.back(), "key 27 to control");
 }
 
 TEST_F(FormLayerTest, KeysABrowserViewLeavesAreHandledLikeAnyOther) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     NativeControl view = Ctl(Main(), "View");
     platform.FocusControl(view);
     platform.PressKey(Main(), vk::Escape, 0, true);
     EXPECT_EQ(platform.log.back(), "key 27 consumed");
-    EXPECT_FALSE(layer.IsLoaded(kMain)) << "Esc the page did not take closes the window";
+    EXPECT_FALSE(layer.IsLoaded(mainForm)) << "Esc the page did not take closes the window";
 }
 
 TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     ASSERT_EQ(platform.focus, Ctl(Main(), "Field"));
     platform.PressKey(Main(), vk::Tab);  // wraps; the hidden view is skipped
     EXPECT_EQ(platform.focus, Ctl(Main(), "First"));
@@ -604,7 +605,7 @@ TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
     platform.PressKey(Main(), vk::Tab, modifier::Shift);
     EXPECT_EQ(platform.focus, Ctl(Main(), "Field"));
     // Once a shown view has the focus, Tab is the page's.
-    layer.Control(kMain, "View").SetVisible(true);
+    layer.Control(mainForm, "View").SetVisible(true);
     platform.FocusControl(Ctl(Main(), "View"));
     platform.PressKey(Main(), vk::Tab);
     EXPECT_EQ(platform.focus, Ctl(Main(), "View"));
@@ -614,12 +615,12 @@ TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
 // ---- mouse ----
 
 TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.PressOn(Main(), NativeControl::None, 500, 300);
     EXPECT_EQ(platform.log.back(), "drag Main");
     platform.log.clear();
     EventArgs seen;
-    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
         return Reply::Nothing;
     };
@@ -635,9 +636,9 @@ TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
 }
 
 TEST_F(FormLayerTest, PressCoordinatesAreUnsigned16BitValues) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EventArgs seen;
-    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
         return Reply::Nothing;
     };
@@ -647,7 +648,7 @@ TEST_F(FormLayerTest, PressCoordinatesAreUnsigned16BitValues) {
 }
 
 TEST_F(FormLayerTest, DoubleClicksSecondPressRaisesNothingAndStartsNoDrag) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.log.clear();
     platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true);
     platform.PressOn(Main(), NativeControl::None, 1, 1, 0, true);
@@ -656,15 +657,15 @@ TEST_F(FormLayerTest, DoubleClicksSecondPressRaisesNothingAndStartsNoDrag) {
 }
 
 TEST_F(FormLayerTest, APressHandlerAnsweringFalseSwallowsThePress) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::ToControl);
-    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::Consumed);
     EXPECT_EQ(Count(kFieldPress), 2);
 }
 
 TEST_F(FormLayerTest, ASecondPressReachesTheFieldButNotALabelOrTheWindow) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.log.clear();
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1, 0, true), PressRoute::ToControl);
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true), PressRoute::Consumed);
@@ -676,10 +677,10 @@ TEST_F(FormLayerTest, ASecondPressReachesTheFieldButNotALabelOrTheWindow) {
 // An image button's press raises the window's left-press event first; a
 // handler answering false keeps the button from pressing and clicking.
 TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     events.clear();
     NativeControl button = Ctl(Main(), "Button");
-    gAction = [&](FormLayer&, const std::string& what, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string& what, const EventArgs& a) {
         if (what == kButtonPress) {
             EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover) << "not pressed yet";
             EXPECT_EQ(a.x, 7);
@@ -695,7 +696,7 @@ TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
     EXPECT_EQ(events, expected);
 
     events.clear();
-    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     platform.Pointer(button, PA::Press, true);
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover) << "the press was swallowed";
     platform.Pointer(button, PA::Release, true);
@@ -704,15 +705,15 @@ TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
 }
 
 TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     const NativeWindow main = Main();
-    gAction = [&](FormLayer&, const std::string& what, const EventArgs&) {
+    recorder.action = [&](FormLayer&, const std::string& what, const EventArgs&) {
         if (what == kButtonPress) platform.Close(main);  // gone at once
         return Reply::Nothing;
     };
     platform.ClickImageButton(button);
-    EXPECT_FALSE(layer.IsLoaded(kMain));
+    EXPECT_FALSE(layer.IsLoaded(mainForm));
     EXPECT_EQ(Count(kButtonClicked), 0) << "an unloaded window's button clicks no more";
 }
 
@@ -721,8 +722,8 @@ TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
 // AddressIs reads the view afresh and answers as Address() == address would,
 // for plain and for non-ASCII addresses alike.
 TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
-    layer.LoadStartupWindow(kMain);
-    ControlRef view = layer.Control(kMain, "View");
+    layer.LoadStartupWindow(mainForm);
+    ControlRef view = layer.Control(mainForm, "View");
     const std::string chinese = "https://m.test/search?q=\xE4\xB8\xAD\xE6\x96\x87";
     const std::string longAddress = "https://m.test/#" + std::string(1 << 20, 'x');
     for (const std::string& at : {std::string("https://m.test/"), chinese, longAddress}) {
@@ -740,27 +741,27 @@ TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
 // ---- focus and activation ----
 
 TEST_F(FormLayerTest, FocusIsRememberedOnDeactivationAndRestored) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.FocusControl(Ctl(Main(), "First"));
-    layer.SetVisible(kMain, false);
+    layer.SetVisible(mainForm, false);
     platform.focus = NativeControl::None;
-    layer.SetVisible(kMain, true);
+    layer.SetVisible(mainForm, true);
     EXPECT_EQ(platform.focus, Ctl(Main(), "First"));
 }
 
 TEST_F(FormLayerTest, ActivatingADisabledWindowActivatesTheModalWindow) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.whenIdle = [&] {
         platform.log.clear();
         platform.ActivateFromTaskbar(Main());
         EXPECT_EQ(platform.log, std::vector<std::string>{"activate Dialog"});
         platform.Close(Dialog());
     };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
 }
 
 TEST_F(FormLayerTest, ShowMessageDisablesEveryWindowAndRestoresThem) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     bool enabledDuring = true;
     platform.whileMessageShown = [&] { enabledDuring = platform.WindowOf(Main()).enabled; };
     layer.ShowMessage(Text("\xC4\xFA\xBA\xC3"), Text("cap"));
@@ -773,8 +774,8 @@ TEST_F(FormLayerTest, ShowMessageDisablesEveryWindowAndRestoresThem) {
 // ---- timer ----
 
 TEST_F(FormLayerTest, TimerPeriodRules) {
-    layer.LoadStartupWindow(kMain);
-    ControlRef timer = layer.Control(kMain, "Timer");
+    layer.LoadStartupWindow(mainForm);
+    ControlRef timer = layer.Control(mainForm, "Timer");
     NativeControl native = Ctl(Main(), "Timer");
     platform.log.clear();
 
@@ -803,9 +804,9 @@ TEST_F(FormLayerTest, TimerPeriodRules) {
 }
 
 TEST_F(FormLayerTest, WritingVisibleToATimerDrawsNothing) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.log.clear();
-    layer.Control(kMain, "Timer").SetVisible(true);
+    layer.Control(mainForm, "Timer").SetVisible(true);
     EXPECT_TRUE(platform.log.empty());
 }
 
@@ -863,7 +864,7 @@ INSTANTIATE_TEST_SUITE_P(Pointer, ImageButtonSequence,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormLayerTest, ImageButtonClickRaisesClickedAndShowsPictures) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     platform.Pointer(button, PA::Enter, true);
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover);
@@ -882,7 +883,7 @@ constexpr char kBack[] = "Back";
 constexpr char kOk[] = "Ok.Clicked";
 
 // One control of each kind, as the program's forms write them.
-Form MakeReadable() {
+Form MakeReadable(Recorder& r) {
     Form f;
     f.window.name = WindowName{"Readable"};
     f.window.width = 400;
@@ -906,14 +907,12 @@ Form MakeReadable() {
     };
     f.controls[4].accessibleName = "分隔线";
     f.bindings = {
-        {"Pressable", Event::LeftMousePressed, &Record<kLabelPress>},
-        {"Link", Event::LeftMousePressed, &Record<kLinkPress>},
-        {"Back", Event::Clicked, &Record<kBack>},
+        {"Pressable", Event::LeftMousePressed, r.Record(kLabelPress)},
+        {"Link", Event::LeftMousePressed, r.Record(kLinkPress)},
+        {"Back", Event::Clicked, r.Record(kBack)},
     };
     return f;
 }
-
-const Form kReadable = MakeReadable();
 
 struct ReadCase {
     const char* control;
@@ -923,7 +922,7 @@ struct ReadCase {
 class ScreenReaderView : public FormLayerTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ScreenReaderView, EachControlHasItsRoleNameAndClick) {
-    layer.LoadStartupWindow(kReadable);
+    layer.LoadStartupWindow(readableForm);
     const NativeWindow w = platform.WindowNamed(WindowName{"Readable"});
     EXPECT_EQ(platform.ControlOf(Ctl(w, GetParam().control)).accessible, GetParam().expected);
 }
@@ -946,7 +945,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScreenReaderView,
                          [](const auto& info) { return std::string(info.param.control); });
 
 TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
-    layer.LoadStartupWindow(kReadable);
+    layer.LoadStartupWindow(readableForm);
     const WindowName readable{"Readable"};
     const NativeWindow w = platform.WindowNamed(readable);
     layer.Control(readable, "Plain").SetText(Text("2.0"));
@@ -961,12 +960,12 @@ TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
 // A screen reader's click raises what a left click raises, in the same
 // order, and moves neither the focus nor a picture.
 TEST_F(FormLayerTest, AScreenReadersClickOnAnImageButtonPressesThenClicks) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     const NativeControl focus = platform.focus;
     events.clear();
     std::vector<EventArgs> args;
-    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         args.push_back(a);
         return Reply::Nothing;
     };
@@ -981,17 +980,17 @@ TEST_F(FormLayerTest, AScreenReadersClickOnAnImageButtonPressesThenClicks) {
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseNormal);
 
     events.clear();
-    gAction = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
+    recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     platform.Activate(button);
     EXPECT_EQ(events, std::vector<std::string>{kButtonPress}) << "a swallowed press clicks nothing";
 }
 
 TEST_F(FormLayerTest, AScreenReadersClickOnALabelIsAPressAtItsCorner) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     const NativeControl focus = platform.focus;
     events.clear();
     EventArgs seen{.keyCode = -1, .x = -1, .y = -1, .modifiers = -1};
-    gAction = [&](FormLayer&, const std::string&, const EventArgs& a) {
+    recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
         return Reply::Nothing;
     };
@@ -1005,20 +1004,20 @@ TEST_F(FormLayerTest, AScreenReadersClickOnALabelIsAPressAtItsCorner) {
 }
 
 TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     events.clear();
-    layer.Control(kMain, "Button").SetVisible(false);
+    layer.Control(mainForm, "Button").SetVisible(false);
     platform.Activate(button);
     EXPECT_TRUE(events.empty()) << "a hidden button";
-    layer.Control(kMain, "Button").SetVisible(true);
+    layer.Control(mainForm, "Button").SetVisible(true);
 
     platform.whenIdle = [&] {
         platform.Activate(button);  // MainWindow is disabled under the dialog
         platform.Activate(Ctl(Main(), "Label"));
         platform.Close(Dialog());
     };
-    layer.LoadWindow(kDialog, true);
+    layer.LoadWindow(dialogForm, true);
     EXPECT_EQ(events, (std::vector<std::string>{kDialogCreated, kDialogDestroyed}));
 
     events.clear();
@@ -1029,13 +1028,15 @@ TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
 TEST_F(FormLayerTest, AScreenReadersClickOnAPushButtonClicksIt) {
     platform.whenIdle = [&] {
         events.clear();
-        gAction = [&](FormLayer&, const std::string&, const EventArgs&) { return Reply::Nothing; };
+        recorder.action = [&](FormLayer&, const std::string&, const EventArgs&) {
+            return Reply::Nothing;
+        };
         platform.Activate(Ctl(Dialog(), "Ok"));
         platform.Close(Dialog());
     };
     // The dialog binds nothing to its button: bind through a form of our own.
-    Form dialog = kDialog;
-    dialog.bindings.push_back({"Ok", Event::Clicked, &Record<kOk>});
+    Form dialog = dialogForm;
+    dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kOk)});
     layer.LoadWindow(dialog, true);
     EXPECT_EQ(Count(kOk), 1);
 }
@@ -1044,13 +1045,11 @@ TEST_F(FormLayerTest, AScreenReadersClickOnAPushButtonClicksIt) {
 
 constexpr char kAltLeft[] = "Alt+Left";
 
-Form WithAltLeft() {
-    Form f = MakeMain();
-    f.keys = {{vk::Left, modifier::Alt, &Record<kAltLeft>}};
+Form WithAltLeft(Recorder& r) {
+    Form f = MakeMain(r);
+    f.keys = {{vk::Left, modifier::Alt, r.Record(kAltLeft)}};
     return f;
 }
-
-const Form kMainWithKeys = WithAltLeft();
 
 struct WindowKeyCase {
     const char* name;
@@ -1064,7 +1063,7 @@ class WindowKeys : public FormLayerTest, public ::testing::WithParamInterface<Wi
 
 TEST_P(WindowKeys, RunWhereverTheFocusIsOnceABrowserViewLeftThem) {
     const WindowKeyCase& c = GetParam();
-    layer.LoadStartupWindow(kMainWithKeys);
+    layer.LoadStartupWindow(mainWithKeys);
     platform.FocusControl(Ctl(Main(), c.focus));
     events.clear();
     platform.PressKey(Main(), vk::Left, c.modifiers, c.leftByBrowser);
@@ -1090,14 +1089,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the browser hand-off ----
 
 TEST_F(FormLayerTest, AHandOffThatWorksShowsNothing) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     layer.OpenUrl(Text("http://site.test/a"));
     EXPECT_EQ(platform.log.back(), "open http://site.test/a");
     EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(FormLayerTest, AFailedHandOffGivesTheAddressToCopyAndReturnsWhenTheBoxIsClosed) {
-    layer.LoadStartupWindow(kMain);
+    layer.LoadStartupWindow(mainForm);
     platform.browserOpens = false;
     bool enabledDuring = true;
     platform.whileMessageShown = [&] { enabledDuring = platform.WindowOf(Main()).enabled; };

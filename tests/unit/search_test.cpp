@@ -77,7 +77,7 @@ class MainWindowFixture : public ::testing::Test {
     static void SetUpTestSuite() { KeepUpdateCheckLocal(); }
 
     void SetUp() override {
-        ASSERT_TRUE(layer.LoadStartupWindow(MainWindowForm()));
+        ASSERT_TRUE(layer.LoadStartupWindow(mainWindow.Form()));
         window = platform.WindowNamed(forms::kMainWindow);
         ASSERT_NE(window, NativeWindow::None);
         box = Ctl("SearchBox");
@@ -132,6 +132,7 @@ class MainWindowFixture : public ::testing::Test {
         return entries;
     }
 
+    MainWindow mainWindow;
     HeadlessPlatform platform;
     forms::FormLayer layer{platform};
     NativeWindow window = NativeWindow::None;

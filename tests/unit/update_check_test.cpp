@@ -27,8 +27,7 @@ struct Reminder {
     std::string notes;
 };
 
-// The parameter: how many times the start sent its requests ahead.
-class UpdateCheckTest : public ::testing::TestWithParam<int> {
+class UpdateCheckTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server.Port("http");  // started, with the proxy variables cleared
@@ -49,7 +48,7 @@ class UpdateCheckTest : public ::testing::TestWithParam<int> {
             platform.ClickPushButton(platform.ControlNamed(window, "DeclineButton"));
         };
         try {
-            layer.LoadStartupWindow(MainWindowForm());
+            layer.LoadStartupWindow(mainWindow.Form());
             ADD_FAILURE() << "the reminder was not declined";
         } catch (const HeadlessExit& exit) {
             EXPECT_EQ(exit.code, 0);
@@ -58,16 +57,20 @@ class UpdateCheckTest : public ::testing::TestWithParam<int> {
     }
 
     LocalHttpServer& server = LocalHttpServer::Shared();
+    MainWindow mainWindow;
     HeadlessPlatform platform;
     forms::FormLayer layer{platform};
 };
 
+// The parameter: how many times the start sent its requests ahead.
+class SentAhead : public UpdateCheckTest, public ::testing::WithParamInterface<int> {};
+
 // The test server's switch reads "1": the reminder opens with the server's
 // texts, and the switch is asked for once, whether its request went out
 // ahead while the window was made or only when the window asked for it.
-TEST_P(UpdateCheckTest, TheSwitchIsAskedOnceAndItsAnswerOpensTheReminder) {
+TEST_P(SentAhead, TheSwitchIsAskedOnceAndItsAnswerOpensTheReminder) {
     const int before = server.PlainConnections();
-    for (int i = 0; i < GetParam(); ++i) SendMainWindowRequests();
+    for (int i = 0; i < GetParam(); ++i) mainWindow.SendRequests();
     const std::optional<Reminder> reminder = Start();
     ASSERT_TRUE(reminder.has_value());
     EXPECT_EQ(reminder->latestVersion, "9.9");
@@ -77,7 +80,20 @@ TEST_P(UpdateCheckTest, TheSwitchIsAskedOnceAndItsAnswerOpensTheReminder) {
     EXPECT_EQ(server.PlainConnections() - before, 3 + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(SentAhead, UpdateCheckTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Times, SentAhead, ::testing::Values(0, 1, 2));
+
+// A start that ends after sending the switch's request (its window never
+// made) waits for the request, which the check's deadline bounds, instead
+// of ending under a running thread.
+TEST_F(UpdateCheckTest, ARequestSentAndNeverTakenIsWaitedForAtTheEnd) {
+    const int before = server.PlainConnections();
+    {
+        MainWindow window;
+        window.SendRequests();
+    }
+    // The switch, and the first count's own.
+    EXPECT_EQ(server.PlainConnections() - before, 1 + 1);
+}
 
 }  // namespace
 }  // namespace qinvara
