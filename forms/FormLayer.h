@@ -1,5 +1,8 @@
 // The form layer: loads windows from their forms, delivers events to the
-// bound handlers in a fixed order, and ends the program.
+// bound handlers in a fixed order, and ends the program. Its parts: the
+// loaded windows (WindowRegistry), modal waits (ModalLoop), where input goes
+// (InputRoute), the boxes it shows (MessageBoxes) and controls by name
+// (ControlRef).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "forms/ControlRef.h"
 #include "forms/FormTable.h"
 #include "forms/Platform.h"
+#include "forms/WindowRegistry.h"
 #include "text/Text.h"
 
 namespace qinvara::forms {
@@ -20,8 +25,6 @@ namespace qinvara::forms {
 // The status of a program that could not start (a window or a picture it
 // cannot make).
 inline constexpr int kFatalExitStatus = 255;
-
-class ControlRef;
 
 class FormLayer final : private PlatformListener {
   public:
@@ -77,13 +80,9 @@ class FormLayer final : private PlatformListener {
 
   private:
     friend class ControlRef;
-    struct ControlInstance;
-    struct WindowInstance;
-    // Windows a modal window or a message box disabled, each with whether it
-    // was enabled before.
-    using SavedStates = std::vector<std::pair<WindowName, bool>>;
 
-    // PlatformListener
+    // PlatformListener: the user's input, delivered to the handlers
+    // (FormLayerInput.cpp).
     void CloseRequested(NativeWindow window) override;
     KeyRoute KeyDown(NativeWindow window, const KeyInput& key) override;
     PressRoute LeftPressed(NativeWindow window, NativeControl control,
@@ -94,79 +93,25 @@ class FormLayer final : private PlatformListener {
     void TimerTicked(NativeControl timer) override;
     void Activated(NativeWindow window) override;
     void Deactivated(NativeWindow window, NativeControl focused) override;
-
-    WindowInstance* Find(WindowName name) const;
-    WindowInstance* FindById(std::uint64_t id) const;
-    WindowInstance* FindByNative(NativeWindow window) const;
-    WindowInstance& Require(WindowName name) const;
-    ControlInstance* FindControl(NativeControl control, WindowInstance** owner = nullptr) const;
-
-    std::uint64_t Create(const Form& form, bool owned);
-    void Show(WindowInstance& window);
-    SavedStates DisableAllBut(const WindowInstance* keep);
-    void Restore(SavedStates& states);
-    void ShowBox(const MessageBox& box);
-    void TakeUnload(std::uint64_t id);
-    void Destroy(std::uint64_t id);
     void PlaceFocus(WindowInstance& window);
     void MoveFocus(WindowInstance& window, NativeControl from, bool backward);
-    static const ControlInstance* DefaultButton(const WindowInstance& window,
-                                                const ControlInstance* focused);
     Reply Raise(std::uint64_t window, std::string_view control, Event event,
                 const EventArgs& args = {});
     Reply RaisePress(std::uint64_t window, const ControlInstance& control, int x, int y,
                      int modifiers);
+
+    // A window's life (FormLayer.cpp).
+    WindowInstance& Require(WindowName name) const;
+    std::uint64_t Create(const Form& form, bool owned);
     void Describe(const ControlInstance& control, const Form& form);
+    void Show(WindowInstance& window);
+    void TakeUnload(std::uint64_t id);
+    void Destroy(std::uint64_t id);
 
     Platform& platform_;
     std::function<void()> exitRoutine_;
-    std::vector<std::unique_ptr<WindowInstance>> windows_;
-    std::uint64_t nextId_ = 1;
+    WindowRegistry windows_;
     std::unique_ptr<EventLoop> mainLoop_;
-};
-
-// A control of a loaded window, by name. Reading or writing a control of a
-// window that is not loaded is a fatal error of the layer.
-class ControlRef {
-  public:
-    Text GetText() const;
-    void SetText(const Text& text);
-    bool IsVisible() const;
-    void SetVisible(bool visible);
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetLeft(int left) { SetBound(&Bounds::left, left); }
-    void SetTop(int top) { SetBound(&Bounds::top, top); }
-    void SetWidth(int width) { SetBound(&Bounds::width, width); }
-    void SetHeight(int height) { SetBound(&Bounds::height, height); }
-    // Web-browser views.
-    void SetAddress(const Text& address);
-    Text Address() const;
-    // Whether the view is at `address`: the same as Address() == address,
-    // without converting the view's address, however long it is.
-    bool AddressIs(const Text& address) const;
-    void GoBack();
-    void GoForward();
-    // The view is likely to be sent to `address` soon (Platform::PrepareView).
-    void Prepare(const Text& address);
-    // Timers.
-    int Period() const;
-    void SetPeriod(int period);
-
-  private:
-    friend class FormLayer;
-    // A window loaded again is a new instance with an id of its own, and an
-    // instance's controls stay where its creation put them.
-    ControlRef(FormLayer& layer, std::uint64_t window, std::size_t index)
-        : layer_(&layer), window_(window), index_(index) {}
-    FormLayer::ControlInstance& Get() const;
-    void SetBound(int Bounds::*edge, int value);
-
-    FormLayer* layer_;
-    std::uint64_t window_;
-    std::size_t index_;
 };
 
 }  // namespace qinvara::forms

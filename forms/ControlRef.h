@@ -1,0 +1,59 @@
+// A control of a loaded window, reached by its name through the form layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "forms/FormTable.h"
+#include "forms/WindowRegistry.h"
+#include "text/Text.h"
+
+namespace qinvara::forms {
+
+class FormLayer;
+
+// A control of a loaded window, by name. Reading or writing a control of a
+// window that is not loaded is a fatal error of the layer.
+class ControlRef {
+  public:
+    Text GetText() const;
+    void SetText(const Text& text);
+    bool IsVisible() const;
+    void SetVisible(bool visible);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int left) { SetBound(&Bounds::left, left); }
+    void SetTop(int top) { SetBound(&Bounds::top, top); }
+    void SetWidth(int width) { SetBound(&Bounds::width, width); }
+    void SetHeight(int height) { SetBound(&Bounds::height, height); }
+    // Web-browser views.
+    void SetAddress(const Text& address);
+    Text Address() const;
+    // Whether the view is at `address`: the same as Address() == address,
+    // without converting the view's address, however long it is.
+    bool AddressIs(const Text& address) const;
+    void GoBack();
+    void GoForward();
+    // The view is likely to be sent to `address` soon (Platform::PrepareView).
+    void Prepare(const Text& address);
+    // Timers.
+    int Period() const;
+    void SetPeriod(int period);
+
+  private:
+    friend class FormLayer;
+    // A window loaded again is a new instance with an id of its own, and an
+    // instance's controls stay where its creation put them.
+    ControlRef(FormLayer& layer, std::uint64_t window, std::size_t index)
+        : layer_(&layer), window_(window), index_(index) {}
+    ControlInstance& Get() const;
+    void SetBound(int Bounds::*edge, int value);
+
+    FormLayer* layer_;
+    std::uint64_t window_;
+    std::size_t index_;
+};
+
+}  // namespace qinvara::forms
