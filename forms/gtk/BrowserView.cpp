@@ -2,7 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/WebSession.h"
@@ -27,8 +29,8 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
       progress_(
           view_, [this] { return State(); }, [this] { return Address(); }) {
     TrackView(view_);
-    if (silent) Silence(view_);
-    AllowPageWindows(view_, silent);
+    AskPagePowers(view_);
+    AllowPageWindows(view_);
     // The window is borderless and placed where it belongs: a page does not
     // move or grow it.
     g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(OnFullscreen), this);
@@ -84,8 +86,7 @@ std::string ConnectionHints(const char* origin) {
 // while the user types pays for that before the search, and the name of the
 // search's host is looked up meanwhile.
 void BrowserView::Prepare(const std::string& address) {
-    if (prepared_) return;
-    prepared_ = true;
+    if (!prepared_.Ask()) return;
     std::string page;
     if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
         if (const char* host = g_uri_get_host(uri)) {
@@ -101,9 +102,9 @@ void BrowserView::Prepare(const std::string& address) {
     }
     page += kWarmUpBody;
     if (webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_)) == nullptr) {
-        reported_.Preparing(kPreparedPage);
+        reported_.Preparing(PreparedPage::kAddress);
         ExtendNewWebProcesses();
-        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), kPreparedPage);
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), page.c_str(), PreparedPage::kAddress);
         webkit_web_view_send_message_to_page(
             WEBKIT_WEB_VIEW(view_), webkit_user_message_new(webprocess::kLoadTlsBackend, nullptr),
             nullptr, nullptr, nullptr);
@@ -113,14 +114,16 @@ void BrowserView::Prepare(const std::string& address) {
     }
 }
 
-// The empty page that prepared the view is no page of the user's: Back never
-// returns to it.
 bool BrowserView::CanGoBack() const {
     WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(WEBKIT_WEB_VIEW(view_));
     WebKitBackForwardListItem* back = webkit_back_forward_list_get_back_item(history);
-    if (back == nullptr) return false;
-    return !(prepared_ && webkit_back_forward_list_get_nth_item(history, -2) == nullptr &&
-             g_strcmp0(webkit_back_forward_list_item_get_uri(back), kPreparedPage) == 0);
+    std::optional<std::string_view> backAddress;
+    if (back != nullptr) {
+        const gchar* uri = webkit_back_forward_list_item_get_uri(back);
+        backAddress = uri != nullptr ? uri : "";
+    }
+    return prepared_.MayGoBackTo(backAddress,
+                                 webkit_back_forward_list_get_nth_item(history, -2) == nullptr);
 }
 
 void BrowserView::GoBack() {
@@ -160,8 +163,7 @@ void BrowserView::OnAddressChanged(GObject*, GParamSpec*, gpointer self) {
 // moment between the two loads.
 gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GError* error,
                                    gpointer self) {
-    const bool cancelled =
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    const bool cancelled = EngineCancelled(ErrorFamilyOf(error->domain), error->code);
     const bool replaced = !cancelled && ReplaceErrorPage(widget, address, error);
     static_cast<BrowserView*>(self)->reported_.LoadFailed(cancelled || replaced);
     return replaced ? TRUE : FALSE;

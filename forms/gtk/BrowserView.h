@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/PreparedPage.h"
 #include "forms/ReportedAddress.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
@@ -19,10 +20,11 @@ namespace qinvara::forms {
 
 class BrowserView {
   public:
-    // A new view in the program's one web context. A silent view grants no
-    // permission; which dialogs its pages get is PageRequests' to say, and a
-    // hung or ended page is PageGuard's. Pages may open windows of their own; each opens as a plain
-    // top-level window outside the program's windows.
+    // A new view in the program's one web context. What its pages may ask
+    // for is PagePowers' and PageRequests' to say, by whether the view is
+    // silent and shown; a hung or ended page is PageGuard's. Pages may open
+    // windows of their own; each opens as a plain top-level window outside
+    // the program's windows.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
     // and the engine kept (PageKeys) while this view had the focus.
     BrowserView(bool silent, std::function<void(int, int)> keyLeft);
@@ -45,8 +47,6 @@ class BrowserView {
     std::string_view EngineAddress() const;
     bool CanGoBack() const;
 
-    static constexpr const char* kPreparedPage = "about:blank";
-
     static void OnLoadChanged(GtkWidget* view, int event, gpointer self);
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
     static gboolean OnLoadFailed(GtkWidget* view, int event, gchar* uri, GError* error,
@@ -60,7 +60,7 @@ class BrowserView {
     PageKeys keys_;
     GtkWidget* view_;  // owned by the control that holds this view
     ReportedAddress reported_;
-    bool prepared_ = false;
+    PreparedPage prepared_;
     PageGuard guard_;
     PageRequests requests_;
     LoadProgress progress_;

@@ -8,56 +8,19 @@
 #include <string>
 #include <utility>
 
+#include "forms/EngineErrorSorting.h"
 #include "forms/FailedLoadPage.h"
 #include "forms/LoadFailureCause.h"
 
 namespace qinvara::forms {
 namespace {
 
-// The engine's error in the form layer's terms (LoadFailureCause.h).
-EngineError EngineErrorOf(const GError* error) {
-    if (g_error_matches(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE))
-        return EngineError::NameNotAnswered;
-    if (error->domain == G_RESOLVER_ERROR ||
-        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_NOT_FOUND)) {
-        return EngineError::NameNotFound;
-    }
-    if (error->domain == G_TLS_ERROR) {
-        return error->code == G_TLS_ERROR_BAD_CERTIFICATE ? EngineError::UntrustedCertificate
-                                                          : EngineError::SecureConnection;
-    }
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-            case G_IO_ERROR_PROXY_FAILED:
-            case G_IO_ERROR_PROXY_AUTH_FAILED:
-            case G_IO_ERROR_PROXY_NEED_AUTH:
-            case G_IO_ERROR_PROXY_NOT_ALLOWED:
-                return EngineError::Proxy;
-            case G_IO_ERROR_TIMED_OUT:
-                return EngineError::TimedOut;
-            case G_IO_ERROR_NOT_SUPPORTED:
-                return EngineError::SecureConnection;
-            case G_IO_ERROR_CANCELLED:
-                // The engine's own stops carry its own error; this one is the network's.
-                return EngineError::NetworkGaveUp;
-            case G_IO_ERROR_CONNECTION_REFUSED:
-            case G_IO_ERROR_NETWORK_UNREACHABLE:
-            case G_IO_ERROR_HOST_UNREACHABLE:
-                return EngineError::Unreachable;
-            default:
-                return EngineError::Broken;
-        }
-    }
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED) ||
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_TRANSPORT)) {
-        return EngineError::Broken;
-    }
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL)) {
-        return EngineError::CannotShowAddress;
-    }
-    return EngineError::Stopped;
-}
+// The engine's own codes that EngineErrorSorting tells apart.
+static_assert(engine_code::kNetworkTransport == WEBKIT_NETWORK_ERROR_TRANSPORT);
+static_assert(engine_code::kNetworkUnknownProtocol == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL);
+static_assert(engine_code::kNetworkCancelled == WEBKIT_NETWORK_ERROR_CANCELLED);
+static_assert(engine_code::kNetworkFailed == WEBKIT_NETWORK_ERROR_FAILED);
+static_assert(engine_code::kPolicyCannotShowAddress == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
 
 // When the view's current load started, kept on the view.
 constexpr const char* kLoadStartKey = "qinvara-load-started";
@@ -79,6 +42,15 @@ std::chrono::milliseconds LoadTook(GtkWidget* view) {
 }
 
 }  // namespace
+
+ErrorFamily ErrorFamilyOf(GQuark domain) {
+    if (domain == G_RESOLVER_ERROR) return ErrorFamily::Resolver;
+    if (domain == G_IO_ERROR) return ErrorFamily::Io;
+    if (domain == G_TLS_ERROR) return ErrorFamily::Tls;
+    if (domain == WEBKIT_NETWORK_ERROR) return ErrorFamily::EngineNetwork;
+    if (domain == WEBKIT_POLICY_ERROR) return ErrorFamily::EnginePolicy;
+    return ErrorFamily::Other;
+}
 
 void ShowFailedLoadPage(GtkWidget* view, const gchar* address, LoadFailure failure) {
     if (address == nullptr || !GetsFailedLoadPage(address, failure)) return;
@@ -151,7 +123,8 @@ void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer d
 }  // namespace
 
 bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
-    std::optional<FailureCause> cause = CauseOf(EngineErrorOf(error), LoadTook(view));
+    std::optional<FailureCause> cause =
+        CauseOf(SortEngineError(ErrorFamilyOf(error->domain), error->code), LoadTook(view));
     if (!cause || address == nullptr || !GetsFailedLoadPage(address, cause->direct)) return false;
     if (!cause->proxyMayBeTheCause) {
         ShowFailedLoadPage(view, address, cause->direct);

@@ -5,9 +5,13 @@
 
 #include <gtk/gtk.h>
 
+#include "forms/EngineErrorSorting.h"
 #include "forms/FailedLoadPage.h"
 
 namespace qinvara::forms {
+
+// The library that raised an error of the engine's, for EngineErrorSorting.
+ErrorFamily ErrorFamilyOf(GQuark domain);
 
 // Shows the program's page for `address` in `view`, under that address, so
 // that the history keeps it as if that page had loaded; nothing for an

@@ -136,8 +136,7 @@ void PageGuard::EndAsHung(bool explain) {
     endTimer_.Cancel();
     probeTimer_.Cancel();
     hang_.Responsive();
-    endingAsHung_ = true;
-    explainEnd_ = explain;
+    ending_.EndingAsHung(explain);
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
 }
 
@@ -146,14 +145,11 @@ void PageGuard::Ended(ProcessEnd end) {
     endTimer_.Cancel();
     probeTimer_.Cancel();
     std::optional<std::string> awaited = awaited_();
-    // A load started again once that hangs again is explained, not started a third time.
-    const bool loadAgain = awaited && *awaited != loadedAgain_;
-    const AfterProcessEnd after = AfterEnd(end, State(), loadAgain);
+    const AfterProcessEnd after = ending_.After(end, State(), awaited);
     switch (after.action) {
         case AfterProcessEnd::Action::Nothing:
             return;
         case AfterProcessEnd::Action::LoadAgain:
-            loadedAgain_ = *awaited;
             webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), awaited->c_str());
             return;
         case AfterProcessEnd::Action::ShowPage: {
@@ -182,19 +178,20 @@ void PageGuard::OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self) {
 void PageGuard::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                              gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
-    const bool asHung = std::exchange(guard->endingAsHung_, false);
+    std::optional<EngineEnd> why;
     switch (reason) {
         case WEBKIT_WEB_PROCESS_CRASHED:
-            guard->Ended(ProcessEnd::Crashed);
-            return;
+            why = EngineEnd::Crashed;
+            break;
         case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-            guard->Ended(ProcessEnd::OutOfMemory);
-            return;
+            why = EngineEnd::OutOfMemory;
+            break;
         case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
-            // Ended by the program: for hanging, or because the program ends.
-            if (asHung && guard->explainEnd_) guard->Ended(ProcessEnd::EndedAsHung);
-            return;
+            why = EngineEnd::ByProgram;
+            break;
     }
+    if (!why) return;
+    if (std::optional<ProcessEnd> end = guard->ending_.Ended(*why)) guard->Ended(*end);
 }
 
 void PageGuard::OnUnmapped(GtkWidget*, gpointer self) {

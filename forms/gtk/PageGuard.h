@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/PageEnding.h"
 #include "forms/PageProcess.h"
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/OneShot.h"
@@ -84,9 +85,7 @@ class PageGuard {
     OneShot shownTimer_;
     GObjectRef<GCancellable> probes_;
     int held_ = 0;
-    bool endingAsHung_ = false;
-    bool explainEnd_ = true;
-    std::string loadedAgain_;  // the program's load started again once already
+    PageEnding ending_;
     std::shared_ptr<PageGuard*>
         self_;  // probe answers find the guard through it, if it is still there
 };

@@ -124,12 +124,8 @@ void PageRequests::Attach(GtkWidget* view) {
                            [](gpointer data) { delete static_cast<PageRequests*>(data); });
 }
 
-bool PageRequests::FollowsUserInput() const {
-    return PageClock::now() - lastUserInput_ <= PageDialogs::kUserGestureTime;
-}
-
 gboolean PageRequests::OnUserInput(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<PageRequests*>(self)->lastUserInput_ = PageClock::now();
+    static_cast<PageRequests*>(self)->gesture_.Input(PageClock::now());
     return FALSE;  // the page gets it as before
 }
 
@@ -152,8 +148,8 @@ gboolean PageRequests::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* d
 gboolean PageRequests::OnPrint(WebKitWebView* view, WebKitPrintOperation* operation,
                                gpointer self) {
     auto* requests = static_cast<PageRequests*>(self);
-    if (Dialogs().Decide(PageRequest::Print, requests->state_(), requests->FollowsUserInput()) ==
-        PageAnswer::Refuse) {
+    if (Dialogs().Decide(PageRequest::Print, requests->state_(),
+                         requests->gesture_.Follows(PageClock::now())) == PageAnswer::Refuse) {
         return TRUE;  // nothing is printed, nothing shown
     }
     // The page waits for the dialog, and then for the printing it chose.

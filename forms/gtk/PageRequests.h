@@ -11,6 +11,7 @@
 
 #include "forms/PageDialogs.h"
 #include "forms/PageProcess.h"
+#include "forms/UserGesture.h"
 
 namespace qinvara::forms {
 
@@ -27,7 +28,6 @@ class PageRequests {
     static void Attach(GtkWidget* view);
 
   private:
-    bool FollowsUserInput() const;
     static gboolean OnUserInput(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
     static gboolean OnPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer self);
@@ -37,7 +37,7 @@ class PageRequests {
 
     GtkWidget* view_;
     std::function<ViewState()> state_;
-    PageClock::time_point lastUserInput_{};
+    UserGesture gesture_;
 };
 
 }  // namespace qinvara::forms

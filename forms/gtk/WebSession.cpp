@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/PageMemory.h"
+#include "forms/PagePowers.h"
 #include "forms/PageWindowLimit.h"
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/GObjectRef.h"
@@ -14,12 +15,23 @@
 namespace qinvara::forms {
 namespace {
 
+// Who can see the view, as its guard knows; every view gets one as it is
+// made, and one without would ask nobody anything.
+ViewState StateOf(GtkWidget* view) {
+    const PageGuard* guard = PageGuard::Of(view);
+    return guard != nullptr ? guard->State() : ViewState{.silent = true};
+}
+
 // ---- downloads ----
 
 gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpointer) {
     WebKitWebView* view = webkit_download_get_web_view(download);
-    // The hidden counter page, or a page without a view, has no one to ask.
-    if (view == nullptr || !gtk_widget_is_visible(GTK_WIDGET(view))) {
+    // A download without a view is one nobody sees.
+    const ViewState state =
+        view == nullptr ? ViewState{}
+                        : ViewState{.visible = gtk_widget_is_visible(GTK_WIDGET(view)) != FALSE,
+                                    .silent = StateOf(GTK_WIDGET(view)).silent};
+    if (!PageMay(PagePower::Download, state)) {
         webkit_download_cancel(download);
         return TRUE;
     }
@@ -49,14 +61,22 @@ void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(ChooseDestination), nullptr);
 }
 
-// ---- silence ----
+// ---- what pages ask of the user ----
 
-gboolean DenyPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+// FALSE leaves the request to the engine's own handling.
+gboolean OnPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+    if (PageMay(PagePower::Permission, StateOf(GTK_WIDGET(view)))) return FALSE;
     webkit_permission_request_deny(request);
     return TRUE;
 }
 
-gboolean Handled(WebKitWebView*, gpointer, gpointer) { return TRUE; }
+gboolean OnColourChooser(WebKitWebView* view, WebKitColorChooserRequest*, gpointer) {
+    return PageMay(PagePower::ColourChooser, StateOf(GTK_WIDGET(view))) ? FALSE : TRUE;
+}
+
+gboolean OnNotification(WebKitWebView* view, WebKitNotification*, gpointer) {
+    return PageMay(PagePower::Notification, StateOf(GTK_WIDGET(view))) ? FALSE : TRUE;
+}
 
 // ---- windows pages open ----
 
@@ -73,12 +93,12 @@ void ClosePageWindow(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_W
 
 void PageWindowGone(GtkWidget*, gpointer) { OpenPageWindows().Closed(); }
 
-GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer silent) {
+GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
     if (!OpenPageWindows().TryOpen()) return nullptr;  // the engine opens nothing
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
-    GuardPage(view, silent != nullptr);
-    if (silent != nullptr) Silence(view);
-    AllowPageWindows(view, silent != nullptr);
+    GuardPage(view, PageWindowSilent(StateOf(GTK_WIDGET(opener))));
+    AskPagePowers(view);
+    AllowPageWindows(view);
     ExplainFailedLoads(view);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -190,15 +210,14 @@ WebKitSettings* SharedWebSettings() {
     return settings;
 }
 
-void Silence(GtkWidget* view) {
-    g_signal_connect(view, "permission-request", G_CALLBACK(DenyPermission), nullptr);
-    g_signal_connect(view, "run-color-chooser", G_CALLBACK(Handled), nullptr);
-    g_signal_connect(view, "show-notification", G_CALLBACK(Handled), nullptr);
+void AskPagePowers(GtkWidget* view) {
+    g_signal_connect(view, "permission-request", G_CALLBACK(OnPermission), nullptr);
+    g_signal_connect(view, "run-color-chooser", G_CALLBACK(OnColourChooser), nullptr);
+    g_signal_connect(view, "show-notification", G_CALLBACK(OnNotification), nullptr);
 }
 
-void AllowPageWindows(GtkWidget* view, bool silent) {
-    // Any non-null marker makes the windows of a silent view silent too.
-    g_signal_connect(view, "create", G_CALLBACK(OpenPageWindow), silent ? view : nullptr);
+void AllowPageWindows(GtkWidget* view) {
+    g_signal_connect(view, "create", G_CALLBACK(OpenPageWindow), nullptr);
 }
 
 }  // namespace qinvara::forms

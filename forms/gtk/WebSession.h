@@ -18,9 +18,10 @@ WebKitWebContext* SharedWebContext();
 void ExtendNewWebProcesses();
 WebKitSettings* SharedWebSettings();
 
-// A silent view grants its pages no permission and opens no colour chooser;
-// its pages' dialogs follow PageRequests.
-void Silence(GtkWidget* view);
+// The pages of `view` get a permission, the colour chooser or a
+// notification only as PagePowers allows, by who can see the view (its
+// PageGuard, attached first); their dialogs follow PageRequests.
+void AskPagePowers(GtkWidget* view);
 
 // Counts `view` among the views whose processes end with the program.
 void TrackView(GtkWidget* view);
@@ -28,8 +29,8 @@ void TrackView(GtkWidget* view);
 void EndAllWebProcesses();
 
 // Lets the pages of `view` open windows of their own: plain top-level
-// windows outside the program's windows, silent when `silent`, and no more
-// than a handful at once (PageWindowLimit).
-void AllowPageWindows(GtkWidget* view, bool silent);
+// windows outside the program's windows, as silent as `view`
+// (PagePowers), and no more than a handful at once (PageWindowLimit).
+void AllowPageWindows(GtkWidget* view);
 
 }  // namespace qinvara::forms

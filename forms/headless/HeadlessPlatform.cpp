@@ -1,6 +1,8 @@
 #include "forms/headless/HeadlessPlatform.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace qinvara::forms {
@@ -202,11 +204,32 @@ bool HeadlessPlatform::IsAtAddress(NativeControl view, std::string_view utf8) co
     return c.reported.Report(c.engineAddress) == utf8;
 }
 
+void HeadlessPlatform::PrepareView(NativeControl view, const std::string& utf8) {
+    prepared.push_back({view, utf8});
+    auto& c = controls.at(view);
+    if (!c.preparing.Ask()) return;
+    // As the engine's view, it loads its empty page only while it shows
+    // nothing; the page commits at once.
+    if (c.historyAt != 0 || !c.engineAddress.empty()) return;
+    c.reported.Preparing(PreparedPage::kAddress);
+    c.preparedFirst = true;
+    c.engineAddress = PreparedPage::kAddress;
+}
+
 void HeadlessPlatform::GoBack(NativeControl view) {
     auto& c = controls.at(view);
-    if (c.historyAt <= 1) return;
+    // The entry behind the current one, in the engine's list, which starts
+    // with the prepared page when the view loaded one.
+    std::optional<std::string_view> back;
+    if (c.historyAt >= 2) {
+        back = c.history[c.historyAt - 2];
+    } else if (c.historyAt == 1 && c.preparedFirst) {
+        back = PreparedPage::kAddress;
+    }
+    const bool backIsOldest = c.historyAt + (c.preparedFirst ? 1 : 0) == 2;
+    if (!c.preparing.MayGoBackTo(back, backIsOldest)) return;
     --c.historyAt;
-    c.engineAddress = Current(c);
+    c.engineAddress = c.historyAt == 0 ? std::string(*back) : Current(c);
     c.reported.HistoryStepped();
 }
 

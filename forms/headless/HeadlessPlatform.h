@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/Platform.h"
+#include "forms/PreparedPage.h"
 #include "forms/ReportedAddress.h"
 
 namespace qinvara::forms {
@@ -46,6 +47,11 @@ class HeadlessPlatform final : public Platform {
         std::size_t historyAt = 0;  // index of the current entry + 1; 0 is none
         std::string engineAddress;
         ReportedAddress reported;
+        // The view's own empty page, loaded as it got ready for a first load
+        // (PrepareView): the engine's list then starts with it, ahead of
+        // `history`, which holds only the pages the view was sent to.
+        PreparedPage preparing;
+        bool preparedFirst = false;
         int timerPeriod = 0;    // 0 while stopped
         Accessible accessible;  // as the layer last described it
     };
@@ -77,9 +83,7 @@ class HeadlessPlatform final : public Platform {
     void LoadAddress(NativeControl view, const std::string& utf8) override;
     std::string CurrentAddress(NativeControl view) const override;
     bool IsAtAddress(NativeControl view, std::string_view utf8) const override;
-    void PrepareView(NativeControl view, const std::string& utf8) override {
-        prepared.push_back({view, utf8});
-    }
+    void PrepareView(NativeControl view, const std::string& utf8) override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void StartTimer(NativeControl timer, int periodMs) override;
