@@ -14,44 +14,24 @@ bool PressIsBound(const Form& form, const ControlSpec& control) {
 }  // namespace
 
 bool NamedByText(const ControlSpec& control) {
-    const ControlKind kind = control.kind();
-    return control.accessibleName.empty() &&
-           (kind == ControlKind::TransparentLabel || kind == ControlKind::PushButton);
+    return control.accessibleName.empty() && control.traits().namedByText;
 }
 
 Accessible AccessibleOf(const Form& form, const ControlSpec& control, const std::string& text) {
+    const ControlTraits& traits = control.traits();
     Accessible a;
+    if (!traits.shown) return a;
     a.name = NamedByText(control) ? text : control.accessibleName;
-    switch (control.kind()) {
-        case ControlKind::ImageButton:
-            a.role = AccessibleRole::PushButton;
-            a.clickable = true;
-            break;
-        case ControlKind::TransparentLabel:
-            // A label that does something when pressed is a button (or a link)
-            // to someone who cannot see how it is used.
-            a.clickable = PressIsBound(form, control);
-            a.role = std::get<LabelProps>(control.props).link ? AccessibleRole::Link
-                     : a.clickable                            ? AccessibleRole::PushButton
-                                                              : AccessibleRole::Label;
-            break;
-        case ControlKind::PictureBox:
-            a.role = AccessibleRole::Image;
-            a.clickable = PressIsBound(form, control);
-            break;
-        case ControlKind::EditBox:
-        case ControlKind::RichTextBox:
-            a.role = AccessibleRole::Text;
-            break;
-        case ControlKind::PushButton:
-            a.role = AccessibleRole::PushButton;
-            break;
-        case ControlKind::WebView:
-            a.role = AccessibleRole::Document;
-            break;
-        case ControlKind::Timer:
-            a.name.clear();
-            break;
+    a.role = traits.role;
+    a.clickable = traits.clickable == ControlTraits::Clickable::Always ||
+                  (traits.clickable == ControlTraits::Clickable::WhenPressBound &&
+                   PressIsBound(form, control));
+    // A label that does something when pressed reads as a button, or as the
+    // link it is.
+    if (const auto* label = std::get_if<LabelProps>(&control.props)) {
+        a.role = label->link   ? AccessibleRole::Link
+                 : a.clickable ? AccessibleRole::PushButton
+                               : AccessibleRole::Label;
     }
     return a;
 }

@@ -8,8 +8,6 @@
 
 namespace qinvara::forms {
 
-enum class AccessibleRole { PushButton, Link, Label, Text, Image, Document, None };
-
 struct Accessible {
     AccessibleRole role = AccessibleRole::None;
     std::string name;  // UTF-8; empty: none

@@ -41,8 +41,7 @@ bool ControlRef::IsVisible() const { return Get().visible; }
 void ControlRef::SetVisible(bool visible) {
     auto& c = Get();
     c.visible = visible;
-    if (c.design->kind() != ControlKind::Timer)
-        layer_->platform_.SetControlVisible(c.native, visible);
+    if (c.design->traits().shown) layer_->platform_.SetControlVisible(c.native, visible);
 }
 
 int ControlRef::Left() const { return Get().at.left; }

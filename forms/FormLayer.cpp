@@ -90,11 +90,10 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
         NativeControl c = platform_.CreateControl(native, design);
         w->controls.push_back(
             {.design = &design, .native = c, .visible = design.visible, .at = design.at});
-        if (design.kind() != ControlKind::Timer) Describe(w->controls.back(), form);
+        if (design.traits().shown) Describe(w->controls.back(), form);
     }
     for (const ControlInstance& c : w->controls) {
-        if (c.visible && c.design->kind() != ControlKind::Timer)
-            platform_.SetControlVisible(c.native, true);
+        if (c.visible && c.design->traits().shown) platform_.SetControlVisible(c.native, true);
     }
     // A view's own page is started, not awaited, once every control of the
     // window exists; the platforms load only what they are told to.
@@ -113,11 +112,10 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     windows_.Add(std::move(w));
     // Timers whose form gives them a period run from creation.
     for (const ControlSpec& design : form.controls) {
-        if (design.kind() == ControlKind::Timer) {
-            int period = std::get<TimerProps>(design.props).period;
-            if (period != 0)
-                ControlRef(*this, id, *windows_.FindById(id)->Named(design.name)).SetPeriod(period);
-        }
+        const auto* timer = std::get_if<TimerProps>(&design.props);
+        if (timer != nullptr && timer->period != 0)
+            ControlRef(*this, id, *windows_.FindById(id)->Named(design.name))
+                .SetPeriod(timer->period);
     }
     return id;
 }
@@ -183,7 +181,7 @@ void FormLayer::Destroy(std::uint64_t id) {
     w = windows_.FindById(id);
     if (w == nullptr) return;
     for (const ControlInstance& c : w->controls) {
-        if (c.design->kind() == ControlKind::Timer && c.period > 0) platform_.StopTimer(c.native);
+        if (c.period > 0) platform_.StopTimer(c.native);
     }
     platform_.DestroyWindow(w->native);
     if (ModalLoop* modal = w->modal) modal->Quit();

@@ -49,9 +49,9 @@ PressRoute FormLayer::LeftPressed(NativeWindow native, NativeControl control,
     }
     ControlInstance* c = windows_.FindControl(control);
     if (c == nullptr) return PressRoute::ToControl;
-    const ControlKind kind = c->design->kind();
-    if (press.secondPress) return RouteOfPress(kind, std::nullopt);
-    return RouteOfPress(kind, RaisePress(w->id, *c, press.x, press.y, press.modifiers));
+    const ControlTraits& traits = c->design->traits();
+    if (press.secondPress) return RouteOfPress(traits, std::nullopt);
+    return RouteOfPress(traits, RaisePress(w->id, *c, press.x, press.y, press.modifiers));
 }
 
 void FormLayer::ImageButtonPointer(NativeControl button, const PointerInput& input) {
@@ -95,23 +95,14 @@ void FormLayer::ControlActivated(NativeControl control) {
     ControlInstance* c = windows_.FindControl(control, &w);
     if (c == nullptr || !c->visible || !platform_.IsWindowEnabled(w->native)) return;
     const std::uint64_t window = w->id;
-    switch (c->design->kind()) {
-        case ControlKind::ImageButton:
-            if (RaisePress(window, *c, 0, 0, 0) == Reply::False) return;
-            // The press may have unloaded the window.
-            c = windows_.FindControl(control);
-            if (c != nullptr) Raise(window, c->design->name, Event::Clicked);
-            return;
-        case ControlKind::PushButton:
-            Raise(window, c->design->name, Event::Clicked);
-            return;
-        case ControlKind::TransparentLabel:
-        case ControlKind::PictureBox:
-            RaisePress(window, *c, 0, 0, 0);
-            return;
-        default:
-            return;
+    const ControlTraits& traits = c->design->traits();
+    if (traits.clickPresses) {
+        if (RaisePress(window, *c, 0, 0, 0) == Reply::False) return;
+        // The press may have unloaded the window.
+        c = windows_.FindControl(control);
+        if (c == nullptr) return;
     }
+    if (traits.clickClicks) Raise(window, c->design->name, Event::Clicked);
 }
 
 void FormLayer::TimerTicked(NativeControl timer) {
@@ -214,7 +205,7 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
                    .windowKey = windowKey != nullptr,
                    .defaultButton = defaultButton != nullptr};
     if (focused != nullptr) {
-        facts.focused = focused->design->kind();
+        facts.focused = focused->design->traits();
         const auto* edit = std::get_if<EditProps>(&focused->design->props);
         facts.focusedClaimsEnter = edit != nullptr && edit->multiLine;
     }

@@ -62,13 +62,44 @@ struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// How the program's screen readers see a control.
+enum class AccessibleRole { PushButton, Link, Label, Text, Image, Document, None };
+
+// What the form layer needs to know of a kind of control, given once with
+// the kind's props; each platform has an adapter per kind for the rest.
+struct ControlTraits {
+    bool shown = true;           // false: nothing on the screen (a timer)
+    bool canFocus = false;       // it can take the keyboard focus
+    bool endsPresses = false;    // a press on it never moves the window nor goes on
+    bool getsKeysFirst = false;  // it sees a key before the window's keys (a browser view)
+    bool namedByText = false;    // without a name of its own it is read by its text
+    // What a click, or a screen reader's click, raises: LeftMousePressed
+    // and/or Clicked.
+    bool clickPresses = false;
+    bool clickClicks = false;
+    AccessibleRole role = AccessibleRole::None;
+    // Whether a screen reader may click it: always, or where a press is bound.
+    enum class Clickable { Never, Always, WhenPressBound } clickable = Clickable::Never;
+};
+
 struct ImageButtonProps {
+    static constexpr ControlTraits kTraits{.clickPresses = true,
+                                           .clickClicks = true,
+                                           .role = AccessibleRole::PushButton,
+                                           .clickable = ControlTraits::Clickable::Always};
     Artwork normal;
     Artwork hover;
     Artwork pressed;
 };
 
 struct LabelProps {
+    // A label that does something when pressed is a button (or a link) to
+    // someone who cannot see how it is used.
+    static constexpr ControlTraits kTraits{.endsPresses = true,
+                                           .namedByText = true,
+                                           .clickPresses = true,
+                                           .role = AccessibleRole::Label,
+                                           .clickable = ControlTraits::Clickable::WhenPressBound};
     std::string text;  // UTF-8, as the table reads
     Rgb colour;
     Font font;
@@ -77,6 +108,7 @@ struct LabelProps {
 };
 
 struct EditProps {
+    static constexpr ControlTraits kTraits{.canFocus = true, .role = AccessibleRole::Text};
     std::string text;
     Font font;
     bool multiLine = false;
@@ -84,25 +116,37 @@ struct EditProps {
 };
 
 struct PushButtonProps {
+    static constexpr ControlTraits kTraits{.canFocus = true,
+                                           .namedByText = true,
+                                           .clickClicks = true,
+                                           .role = AccessibleRole::PushButton};
     std::string text;
     bool isDefault = false;  // Enter anywhere in the window clicks it
 };
 
 struct RichTextProps {
+    static constexpr ControlTraits kTraits{.canFocus = true, .role = AccessibleRole::Text};
     std::string text;
     Font font;
 };
 
 struct PictureProps {
+    static constexpr ControlTraits kTraits{.endsPresses = true,
+                                           .clickPresses = true,
+                                           .role = AccessibleRole::Image,
+                                           .clickable = ControlTraits::Clickable::WhenPressBound};
     Artwork picture;
 };
 
 struct WebViewProps {
+    static constexpr ControlTraits kTraits{
+        .canFocus = true, .getsKeysFirst = true, .role = AccessibleRole::Document};
     std::string address;  // started once the window's controls exist, when not empty
     bool silent = false;
 };
 
 struct TimerProps {
+    static constexpr ControlTraits kTraits{.shown = false};
     int period = 0;
 };
 
@@ -152,18 +196,10 @@ struct ControlSpec {
     std::string accessibleName;
 
     ControlKind kind() const { return KindOf(props); }
-    // Image buttons, labels, pictures and timers never take the keyboard focus.
-    bool canFocus() const {
-        switch (kind()) {
-            case ControlKind::EditBox:
-            case ControlKind::PushButton:
-            case ControlKind::RichTextBox:
-            case ControlKind::WebView:
-                return true;
-            default:
-                return false;
-        }
+    const ControlTraits& traits() const {
+        return std::visit([](const auto& p) -> const ControlTraits& { return p.kTraits; }, props);
     }
+    bool canFocus() const { return traits().canFocus; }
 };
 
 struct WindowSpec {

@@ -8,9 +8,9 @@ bool BodyPressMoves(const WindowSpec& window, const PressInput& press) {
     return window.moveByBody && !press.secondPress;
 }
 
-PressRoute RouteOfPress(ControlKind kind, std::optional<Reply> reply) {
-    const bool endsHere = kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox;
-    return endsHere || reply == Reply::False ? PressRoute::Consumed : PressRoute::ToControl;
+PressRoute RouteOfPress(const ControlTraits& control, std::optional<Reply> reply) {
+    return control.endsPresses || reply == Reply::False ? PressRoute::Consumed
+                                                        : PressRoute::ToControl;
 }
 
 bool IsTabStop(const ControlSpec& design, bool visible) {
@@ -31,7 +31,8 @@ std::size_t NextTabStop(std::size_t count, std::optional<std::size_t> from, bool
 
 KeyAction ActionOfKey(const KeyFacts& key) {
     // A browser view gets its keys first; what it leaves is its own affair.
-    if (key.focused == ControlKind::WebView && !key.leftByBrowser) return KeyAction::ToControl;
+    if (key.focused && key.focused->getsKeysFirst && !key.leftByBrowser)
+        return KeyAction::ToControl;
     // Alt+F4 closes any window, as the window menu's Close does, also where
     // the window manager leaves the key to the program.
     if (key.virtualKey == vk::F4 && key.modifiers == modifier::Alt) return KeyAction::CloseWindow;

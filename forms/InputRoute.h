@@ -18,10 +18,10 @@ namespace qinvara::forms {
 // so, except the second press of a double-click.
 bool BodyPressMoves(const WindowSpec& window, const PressInput& press);
 
-// How a press on a control of `kind` ends, given its handler's answer (none
+// How a press on a control ends, given its handler's answer (none
 // for a second press, which raises nothing). Labels and pictures end every
 // press: a press on them must never move the window.
-PressRoute RouteOfPress(ControlKind kind, std::optional<Reply> reply);
+PressRoute RouteOfPress(const ControlTraits& control, std::optional<Reply> reply);
 
 // ---- focus and Tab
 
@@ -42,8 +42,8 @@ std::size_t NextTabStop(std::size_t count, std::optional<std::size_t> from, bool
 struct KeyFacts {
     int virtualKey = 0;
     int modifiers = 0;
-    // The kind of the window's control that has the focus, if one has.
-    std::optional<ControlKind> focused;
+    // What the window's control that has the focus is, if one has.
+    std::optional<ControlTraits> focused;
     bool focusedClaimsEnter = false;  // a multi-line edit
     bool leftByBrowser = false;       // a focused browser view was offered the key and left it
     bool escCloses = false;           // the window's form says Esc closes it

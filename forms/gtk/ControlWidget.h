@@ -1,6 +1,6 @@
-// One control of a form on GTK: its widget, its properties and the events
-// it forwards. Timers are controls without a widget; browser views keep
-// their engine state in a BrowserView.
+// One control of a form on GTK: its widget, placed in its window, and what
+// every kind of control answers. Each kind is an adapter of its own
+// (forms/gtk/controls/), made by MakeControlWidget from the control's props.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Platform.h"
 #include "forms/gtk/BrowserView.h"
@@ -17,11 +18,17 @@
 
 namespace qinvara::forms {
 
+// Where a control is made: the platform's state, its window and its handle.
+struct ControlPlace {
+    GtkContext& context;
+    WindowFrame& frame;
+    NativeControl id;
+};
+
 class ControlWidget {
   public:
-    ControlWidget(GtkContext& context, WindowFrame& frame, NativeControl id,
-                  const ControlSpec& design);
-    ~ControlWidget();
+    explicit ControlWidget(const ControlPlace& place);
+    virtual ~ControlWidget();
     ControlWidget(const ControlWidget&) = delete;
     ControlWidget& operator=(const ControlWidget&) = delete;
 
@@ -31,41 +38,50 @@ class ControlWidget {
     void Move(int left, int top);
     void Resize(int width, int height);
     void Focus();
-    std::string Text() const;
-    void SetText(const std::string& utf8);
-    void ShowPicture(Artwork picture);
     void SetAccessible(const Accessible& accessible);
-    BrowserView* Browser() const { return browser_.get(); }
-    void StartTimer(int periodMs);
-    void StopTimer();
 
-  private:
-    GtkWidget* MakeWidget();
+    virtual std::string Text() const { return {}; }
+    virtual void SetText(const std::string&) {}
+    virtual void ShowPicture(Artwork) {}
+    virtual BrowserView* Browser() const { return nullptr; }
+    virtual void StartTimer(int) {}
+    virtual void StopTimer() {}
+
+  protected:
+    // What of its accessible a kind takes from the layer.
+    struct AccessibleParts {
+        bool role = true;        // false: the widget's own role stands (a page's document)
+        bool emptyName = false;  // an empty name is set too (a label whose text went empty)
+        bool click = false;      // a screen reader's click is the control's own (drawn controls)
+    };
+    virtual AccessibleParts PartsOfAccessible() const { return {}; }
+
+    // Places `outer` in the window at `at`; `inner` takes the focus and the
+    // accessible (the same widget, or one inside it).
+    void Adopt(GtkWidget* outer, GtkWidget* inner, const Bounds& at);
+    // A drawing area for a drawn control, painted by `draw` with this control.
     GtkWidget* DrawingArea(GCallback draw, GdkEventMask events);
+    GtkWidget* Inner() const { return inner_; }
+    // Takes the widget out of its window now, ahead of the adapter's own
+    // state; the widget stays referenced until this control goes.
+    void DestroyWidget();
 
+    // A left press (or a double press) on a control that is not an image
+    // button, for the layer to route.
     static gboolean OnPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static gboolean OnButtonPointer(GtkWidget* widget, GdkEvent* event, gpointer self);
-    static gboolean OnDrawImageButton(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean OnDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static void OnPushButtonClicked(GtkButton* button, gpointer self);
-    static void OnInsertText(GtkEditable* editable, gchar* text, gint length, gint* position,
-                             gpointer self);
-    static gboolean OnTimer(gpointer self);
-
-    // GDK paints at G_PRIORITY_HIGH_IDLE + 20.
-    static constexpr int kTickPriority = G_PRIORITY_HIGH_IDLE + 30;
 
     GtkContext& context_;
     WindowFrame& frame_;
-    NativeControl id_;
-    ControlSpec design_;
+    const NativeControl id_;
+
+  private:
     GObjectRef<GtkWidget> outer_;  // what lies in the window; null for timers
-    GtkWidget* inner_ = nullptr;   // what takes the focus and holds the text
-    std::unique_ptr<BrowserView> browser_;
-    Artwork picture_{};
-    std::string text_;  // labels draw this
-    guint timer_ = 0;
-    bool settingText_ = false;
+    GtkWidget* inner_ = nullptr;
+    bool destroyed_ = false;
 };
+
+// The adapter of the control's kind, chosen from its props.
+std::unique_ptr<ControlWidget> MakeControlWidget(const ControlPlace& place,
+                                                 const ControlSpec& design);
 
 }  // namespace qinvara::forms

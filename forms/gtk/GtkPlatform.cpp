@@ -143,7 +143,7 @@ ScreenSize GtkPlatform::PrimaryScreen() const {
 
 NativeControl GtkPlatform::CreateControl(NativeWindow window, const ControlSpec& design) {
     auto id = static_cast<NativeControl>(nextId_++);
-    controls_[id] = std::make_unique<ControlWidget>(*context_, Frame(window), id, design);
+    controls_[id] = MakeControlWidget({*context_, Frame(window), id}, design);
     return id;
 }
 

@@ -184,4 +184,18 @@ GtkWidget* MakeReadOnlyRichText(const RichTextProps& rich, GtkWidget** text) {
     return scroller;
 }
 
+std::string TextViewText(GtkWidget* view) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+    std::string result(text);
+    g_free(text);
+    return result;
+}
+
+void SetTextViewText(GtkWidget* view, const std::string& utf8) {
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), utf8.c_str(), -1);
+}
+
 }  // namespace qinvara::forms

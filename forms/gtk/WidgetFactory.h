@@ -22,4 +22,8 @@ GtkWidget* MakePushButton(const PushButtonProps& button);
 GtkWidget* MakeMultiLineEdit(const EditProps& edit, GtkWidget** text);
 GtkWidget* MakeReadOnlyRichText(const RichTextProps& rich, GtkWidget** text);
 
+// The whole text of a text view, and all of it replaced.
+std::string TextViewText(GtkWidget* view);
+void SetTextViewText(GtkWidget* view, const std::string& utf8);
+
 }  // namespace qinvara::forms

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 namespace qinvara::forms {
 
@@ -104,11 +105,13 @@ NativeControl HeadlessPlatform::CreateControl(NativeWindow window, const Control
     c.top = design.at.top;
     c.width = design.at.width;
     c.height = design.at.height;
-    if (const auto* label = std::get_if<LabelProps>(&design.props)) c.text = label->text;
-    if (const auto* edit = std::get_if<EditProps>(&design.props)) c.text = edit->text;
-    if (const auto* button = std::get_if<PushButtonProps>(&design.props)) c.text = button->text;
-    if (const auto* rich = std::get_if<RichTextProps>(&design.props)) c.text = rich->text;
-    if (const auto* image = std::get_if<ImageButtonProps>(&design.props)) c.picture = image->normal;
+    // Whatever its kind, a control starts with the text or the picture its props give.
+    std::visit(
+        [&c](const auto& props) {
+            if constexpr (requires { props.text; }) c.text = props.text;
+            if constexpr (requires { props.normal; }) c.picture = props.normal;
+        },
+        design.props);
     controls[id] = c;
     log.push_back("create control " + design.name);
     return id;

@@ -24,9 +24,9 @@ TEST_P(KeyActions, FollowTheWindowsOrder) {
 }
 
 constexpr int kA = 0x41;
-constexpr std::optional<ControlKind> kEdit = ControlKind::EditBox;
-constexpr std::optional<ControlKind> kView = ControlKind::WebView;
-constexpr std::optional<ControlKind> kNone = std::nullopt;
+constexpr std::optional<ControlTraits> kEdit = EditProps::kTraits;
+constexpr std::optional<ControlTraits> kView = WebViewProps::kTraits;
+constexpr std::optional<ControlTraits> kNone = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyActions,
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PressCase {
     const char* name;
-    ControlKind kind;
+    ControlTraits control;
     std::optional<Reply> reply;  // none: a second press, which raises nothing
     PressRoute expected;
 };
@@ -107,23 +107,22 @@ struct PressCase {
 class PressRoutes : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(PressRoutes, EndAtLabelsAndPicturesOrWhereAHandlerSaysSo) {
-    EXPECT_EQ(RouteOfPress(GetParam().kind, GetParam().reply), GetParam().expected);
+    EXPECT_EQ(RouteOfPress(GetParam().control, GetParam().reply), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, PressRoutes,
     ::testing::Values(
-        PressCase{"label", ControlKind::TransparentLabel, Reply::Nothing, PressRoute::Consumed},
-        PressCase{"label_answering_true", ControlKind::TransparentLabel, Reply::True,
+        PressCase{"label", LabelProps::kTraits, Reply::Nothing, PressRoute::Consumed},
+        PressCase{"label_answering_true", LabelProps::kTraits, Reply::True, PressRoute::Consumed},
+        PressCase{"label_second_press", LabelProps::kTraits, std::nullopt, PressRoute::Consumed},
+        PressCase{"picture_second_press", PictureProps::kTraits, std::nullopt,
                   PressRoute::Consumed},
-        PressCase{"label_second_press", ControlKind::TransparentLabel, std::nullopt,
-                  PressRoute::Consumed},
-        PressCase{"picture_second_press", ControlKind::PictureBox, std::nullopt,
-                  PressRoute::Consumed},
-        PressCase{"edit", ControlKind::EditBox, Reply::Nothing, PressRoute::ToControl},
-        PressCase{"edit_swallowed", ControlKind::EditBox, Reply::False, PressRoute::Consumed},
-        PressCase{"edit_second_press", ControlKind::EditBox, std::nullopt, PressRoute::ToControl},
-        PressCase{"view_answering_true", ControlKind::WebView, Reply::True, PressRoute::ToControl}),
+        PressCase{"edit", EditProps::kTraits, Reply::Nothing, PressRoute::ToControl},
+        PressCase{"edit_swallowed", EditProps::kTraits, Reply::False, PressRoute::Consumed},
+        PressCase{"edit_second_press", EditProps::kTraits, std::nullopt, PressRoute::ToControl},
+        PressCase{"view_answering_true", WebViewProps::kTraits, Reply::True,
+                  PressRoute::ToControl}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BodyPress, MovesTheWindowOnlyWhereTheFormSaysAndNotOnASecondPress) {

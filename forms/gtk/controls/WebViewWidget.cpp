@@ -1,0 +1,48 @@
+// A browser view: the engine's view and its state (BrowserView); keys the
+// page leaves go back to the layer as the window's own.
+#include <memory>
+
+#include "forms/gtk/controls/ControlAdapters.h"
+
+namespace qinvara::forms {
+namespace {
+
+class WebViewWidget final : public ControlWidget {
+  public:
+    WebViewWidget(const ControlPlace& place, const WebViewProps& props, Bounds at)
+        : ControlWidget(place),
+          browser_(std::make_unique<BrowserView>(
+              props.silent,
+              [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
+                  if (context->listener == nullptr) return;
+                  context->listener->KeyDown(window, {.virtualKey = key,
+                                                      .modifiers = modifiers,
+                                                      .focused = id,
+                                                      .leftByBrowser = true});
+              })) {
+        Adopt(browser_->Widget(), browser_->Widget(), at);
+    }
+
+    // A page that hangs would not notice its view going for seconds. The
+    // view's own state goes after the view.
+    ~WebViewWidget() override {
+        browser_->EndWebProcess();
+        DestroyWidget();
+    }
+
+    BrowserView* Browser() const override { return browser_.get(); }
+
+  private:
+    // The view's accessible stands for the page it shows: only its name is ours.
+    AccessibleParts PartsOfAccessible() const override { return {.role = false}; }
+
+    std::unique_ptr<BrowserView> browser_;
+};
+
+}  // namespace
+
+ControlAdapter MakeAdapter(const ControlPlace& place, const WebViewProps& props, Bounds at) {
+    return std::make_unique<WebViewWidget>(place, props, at);
+}
+
+}  // namespace qinvara::forms
