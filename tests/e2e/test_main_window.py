@@ -436,6 +436,8 @@ def test_a_second_start_hands_over_to_the_running_program_and_ends(app, display,
     first.window.key("Return")
     wait_for(lambda: search_address("onetwo") in mirror(),
              60, "the search typed across both starts")
-    # The second start asked nothing of any server.
+    # The second start asked nothing of any server. The first start's counter
+    # page may still be on its way on a loaded machine: it is awaited first.
+    servers.wait_for_request(COUNTER_PAGE, host=UPDATE_HOST)
     assert len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == 1
     assert len(servers.requests_for(UPDATE_SWITCH, host=UPDATE_HOST)) == 1
