@@ -53,6 +53,7 @@ from testbed.design import (HOME_BUTTON_POINT, MAIN_WINDOW_NAME, SEARCH_PAGE,  #
                             search_address)
 from startup_bench import cache_value, rotated, summary  # noqa: E402
 from testbed import namespace, process_tree, update_server  # noqa: E402
+from testbed.closing import close_all  # noqa: E402
 from testbed.certificates import Certificates  # noqa: E402
 from testbed.display import VirtualDisplay  # noqa: E402
 from testbed.fake_mirror import FakeMirror  # noqa: E402
@@ -218,14 +219,7 @@ class Run:
         return wait_for(report, WAIT, f"the results page of {query} to be painted", interval=0.01)
 
     def close(self):
-        for connection in (self.watcher, self.input):
-            try:
-                connection.close()
-            except Exception as error:  # the screen may be gone already
-                print(f"closing a screen connection: {error}", file=sys.stderr)
-        self.session.close()
-        self.screen.close()
-        self.servers.close()
+        close_all(self.watcher, self.input, self.session, self.screen, self.servers)
 
 
 def cpu_percent(before, after, seconds, only=None):

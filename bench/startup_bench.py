@@ -8,7 +8,10 @@ manager, against local servers reached under the program's own host names:
   update   the program's time to map with the update server answering "0",
            refusing connections, accepting and staying silent, with a full
            accept queue, and behind an address that swallows every packet;
-  about    from a press on the About label to the About window mapped.
+  about    from a press on the About label to the About window mapped;
+  handover a second start while the program runs, from its start to its
+           exit once it has handed over, against one call of a GLib program
+           (gdbus) on the same session bus, alternating.
 
 Runs as root or with unprivileged user namespaces: it re-runs itself inside a
 private network and mount namespace (nothing on the machine changes). See
@@ -22,6 +25,7 @@ import re
 import shutil
 import socket
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -31,6 +35,7 @@ REPO = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(REPO / "tests"))  # the test bed
 
 from testbed import namespace, process_tree, update_server  # noqa: E402
+from testbed.closing import close_all  # noqa: E402
 from testbed.display import VirtualDisplay  # noqa: E402
 from testbed.map_watch import MapWatcher  # noqa: E402
 from testbed.program import Program  # noqa: E402
@@ -128,13 +133,7 @@ class Bench:
         return program, client, mapped - program.started_at
 
     def close(self):
-        for connection in (self.watcher, self.input):
-            try:
-                connection.close()
-            except Exception as error:  # the screen may be gone already
-                print(f"closing a screen connection: {error}", file=sys.stderr)
-        self.session.close()
-        self.screen.close()
+        close_all(self.watcher, self.input, self.session, self.screen)
 
 
 def rotated(items, by):
@@ -280,6 +279,48 @@ def measure_about(bench, runs, opens):
     return result
 
 
+def measure_handover(bench, runs):
+    """Second starts of the program while its first start runs, each timed
+    from the start to the exit, alternating with gdbus asking the bus for its
+    id: the floor of any GLib program that talks to the session bus."""
+    bench.session.start_bus()
+    env = bench.session.environment(bench.screen)
+    server = bench.answering_server()
+    commands = {
+        "second start": [str(bench.build / "app" / "qinvara")],
+        "gdbus call": ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                       "--object-path", "/org/freedesktop/DBus",
+                       "--method", "org.freedesktop.DBus.GetId"],
+    }
+    times = {name: [] for name in commands}
+    try:
+        first = Program(bench.programs["qinvara"], env, bench.logs / "handover-first",
+                        own_session=False)
+        try:
+            client, _ = bench.watcher.wait_for_map(first.started_at + MAP_TIMEOUT)
+            if client is None:
+                raise RuntimeError("the first start showed no window")
+            time.sleep(1.5)  # the counter page loaded, the window idle
+            for run in range(runs):
+                for name in rotated(list(commands), run):
+                    started = time.monotonic()
+                    done = subprocess.run(commands[name], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL, timeout=30)
+                    took = time.monotonic() - started
+                    if done.returncode != 0:
+                        raise RuntimeError(f"{name} ended with {done.returncode}")
+                    times[name].append(took)
+                    print(f"  run {run + 1:2d} {name}: {took * 1000:6.1f} ms", flush=True)
+                    time.sleep(0.3)
+            if not first.running():
+                raise RuntimeError("the first start ended")
+        finally:
+            first.stop()
+    finally:
+        server.close()
+    return {name: summary(values) for name, values in times.items()}
+
+
 # ---- report -------------------------------------------------------------------------------------
 
 
@@ -343,6 +384,14 @@ def report(results):
                 f"| {label} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) n={t['n']} |")
         worst = max(t["median"] for t in r.values())
         lines += ["", f"- target < 100 ms: {'met' if worst < 0.1 else 'MISSED'}", ""]
+    if "handover" in results:
+        r = results["handover"]
+        lines += ["| while the program runs | start to exit, median (min–max) |", "|---|---|"]
+        for name, t in r.items():
+            lines.append(f"| {name} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) "
+                         f"n={t['n']} |")
+        ratio = r["second start"]["median"] / r["gdbus call"]["median"]
+        lines += ["", f"- second start: {ratio:.2f}× a gdbus call", ""]
     return "\n".join(lines)
 
 
@@ -371,11 +420,11 @@ def main():
                              "and every program under test alike, and for their scheduling group, "
                              "e.g. -10 (needs root): other work on a shared machine then disturbs "
                              "the figures less")
-    parser.add_argument("benchmarks", nargs="*", metavar="startup|update|about",
+    parser.add_argument("benchmarks", nargs="*", metavar="startup|update|about|handover",
                         help="which to run (default: all)")
     args = parser.parse_args()
-    chosen = args.benchmarks or ["startup", "update", "about"]
-    unknown = set(chosen) - {"startup", "update", "about"}
+    chosen = args.benchmarks or ["startup", "update", "about", "handover"]
+    unknown = set(chosen) - {"startup", "update", "about", "handover"}
     if unknown:
         parser.error(f"no benchmark called {', '.join(sorted(unknown))}")
     for setting in args.variant:
@@ -412,6 +461,9 @@ def main():
         if "about" in chosen:
             print(f"about: {args.runs} runs, {args.about_opens} opens each", flush=True)
             results["about"] = measure_about(bench, args.runs, args.about_opens)
+        if "handover" in chosen:
+            print(f"handover: {args.runs} second starts", flush=True)
+            results["handover"] = measure_handover(bench, args.runs)
         results["load_after"] = os.getloadavg()
     except BaseException:
         # The programs' logs, Xvfb's and openbox's explain what went wrong.

@@ -15,6 +15,7 @@ a program under test runs in, and how it is driven and looked at.
     map_watch                stood at, the moment of mapping
     clipboard, unicode_keys, xtest  the clipboard, the keyboard map, timed input
     design                   what the program shows: hosts, addresses, names, places, colours
+    closing                  closing all a run opened, even where one part fails
     process_tree             PSS and CPU of a program and its helpers
     show                     a program on a virtual screen, for scripts/run
 """
