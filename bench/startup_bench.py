@@ -10,8 +10,9 @@ manager, against local servers reached under the program's own host names:
            accept queue, and behind an address that swallows every packet;
   about    from a press on the About label to the About window mapped;
   handover a second start while the program runs, from its start to its
-           exit once it has handed over, against one call of a GLib program
-           (gdbus) on the same session bus, alternating.
+           exit once it has handed over, against the same binary's --version
+           (its loading alone) and one call of a GLib program (gdbus) on the
+           same session bus, alternating.
 
 Runs as root or with unprivileged user namespaces: it re-runs itself inside a
 private network and mount namespace (nothing on the machine changes). See
@@ -288,6 +289,8 @@ def measure_handover(bench, runs):
     server = bench.answering_server()
     commands = {
         "second start": [str(bench.build / "app" / "qinvara")],
+        # The same binary ending before it does anything: what loading it costs.
+        "qinvara --version": [str(bench.build / "app" / "qinvara"), "--version"],
         "gdbus call": ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
                        "--object-path", "/org/freedesktop/DBus",
                        "--method", "org.freedesktop.DBus.GetId"],
@@ -390,8 +393,9 @@ def report(results):
         for name, t in r.items():
             lines.append(f"| {name} | {ms(t['median'])} ({ms(t['min'])}–{ms(t['max'])}) "
                          f"n={t['n']} |")
-        ratio = r["second start"]["median"] / r["gdbus call"]["median"]
-        lines += ["", f"- second start: {ratio:.2f}× a gdbus call", ""]
+        second = r["second start"]["median"]
+        lines += ["", f"- second start: {second / r['gdbus call']['median']:.2f}× a gdbus call, "
+                  f"{second / r['qinvara --version']['median']:.2f}× the binary's --version", ""]
     return "\n".join(lines)
 
 
