@@ -72,110 +72,95 @@ ViewState PageGuard::State() const {
 }
 
 void PageGuard::Hold() {
-    ++held_;
-    hang_.Responsive();
-    endTimer_.Cancel();
-    probeTimer_.Cancel();
+    Feed([this](PageClock::time_point) { return hang_.Hold(); });
 }
 
-void PageGuard::Release() {
-    if (held_ > 0) --held_;
-}
+void PageGuard::Release() { hang_.Release(); }
 
 void PageGuard::NotAnswering() {
-    if (held_ > 0) return;
-    hang_.Unresponsive(PageClock::now());
-    Decide();
+    Feed([this](PageClock::time_point now) { return hang_.NotAnswering(Moment(now)); });
 }
 
 void PageGuard::Probe() {
-    if (probeTimer_.Pending() || held_ > 0) return;
-    probeTimer_.Start(kProbeTime, [this] { NotAnswering(); });
-    WhenAnswered([this] {
-        probeTimer_.Cancel();
-        // A late answer clears the page, unless the engine knows better.
-        if (hang_.Hung() && webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view_))) {
-            hang_.Responsive();
-            Decide();
-        }
-    });
+    Feed([this](PageClock::time_point now) { return hang_.Probe(now); });
 }
 
-void PageGuard::ProbeWhileShown() {
-    Probe();
-    shownTimer_.Start(kProbeEvery, [this] { ProbeWhileShown(); });
+void PageGuard::BeforeLoad() {
+    Feed([this](PageClock::time_point) { return hang_.BeforeLoad(EngineResponsive()); });
+}
+
+HangMoment PageGuard::Moment(PageClock::time_point now) const {
+    return {.now = now, .visible = State().visible, .programLoadWaiting = awaited_().has_value()};
+}
+
+bool PageGuard::EngineResponsive() const {
+    return webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view_)) != FALSE;
+}
+
+void PageGuard::Feed(const Event& event) {
+    const PageClock::time_point now = PageClock::now();
+    Apply(event(now), now);
+}
+
+void PageGuard::Apply(const GuardStep& step, PageClock::time_point now) {
+    Follow(probeTimer_, step.probeWait, now,
+           [this](PageClock::time_point at) { return hang_.ProbeUnanswered(Moment(at)); });
+    Follow(endTimer_, step.weigh, now,
+           [this](PageClock::time_point at) { return hang_.Weigh(Moment(at)); });
+    Follow(shownTimer_, step.shownProbe, now,
+           [this](PageClock::time_point at) { return hang_.ShownProbeDue(at); });
+    if (step.probe) {
+        WhenAnswered([this] {
+            Feed([this](PageClock::time_point at) {
+                return hang_.ProbeAnswered(EngineResponsive(), Moment(at));
+            });
+        });
+    }
+    if (step.end != HungEnd::None) webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
+    switch (step.after.action) {
+        case AfterProcessEnd::Action::Nothing:
+            return;
+        case AfterProcessEnd::Action::LoadAgain:
+            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), step.address.c_str());
+            return;
+        case AfterProcessEnd::Action::ShowPage:
+            ShowFailedLoadPage(view_, step.address.c_str(), step.after.page);
+            return;
+    }
+}
+
+void PageGuard::Follow(OneShot& timer, GuardTimer change, PageClock::time_point now, Event fired) {
+    switch (change.change) {
+        case GuardTimer::Change::Keep:
+            return;
+        case GuardTimer::Change::Stop:
+            timer.Cancel();
+            return;
+        case GuardTimer::Change::Start:
+            timer.Start(std::chrono::duration_cast<std::chrono::milliseconds>(change.at - now),
+                        [this, fired = std::move(fired)] { Feed(fired); });
+            return;
+    }
 }
 
 void PageGuard::OnMapped(GtkWidget*, gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
-    guard->shownTimer_.Start(kProbeEvery, [guard] { guard->ProbeWhileShown(); });
+    guard->Feed([guard](PageClock::time_point now) { return guard->hang_.Shown(now); });
 }
 
-void PageGuard::BeforeLoad() {
-    if (hang_.Hung() || !webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view_)))
-        EndAsHung(false);
-}
-
-void PageGuard::Decide() {
-    const bool waiting = awaited_().has_value();
-    std::optional<PageClock::time_point> endAt = hang_.EndAt(State().visible, waiting);
-    if (!endAt) {
-        endTimer_.Cancel();
-        return;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*endAt - PageClock::now());
-    if (left.count() <= 0) {
-        EndAsHung();
-    } else {
-        endTimer_.Start(left, [this] { Decide(); });
-    }
-}
-
-void PageGuard::EndAsHung(bool explain) {
-    endTimer_.Cancel();
-    probeTimer_.Cancel();
-    hang_.Responsive();
-    ending_.EndingAsHung(explain);
-    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_));
-}
-
-void PageGuard::Ended(ProcessEnd end) {
-    hang_.Responsive();
-    endTimer_.Cancel();
-    probeTimer_.Cancel();
-    std::optional<std::string> awaited = awaited_();
-    const AfterProcessEnd after = ending_.After(end, State(), awaited);
-    switch (after.action) {
-        case AfterProcessEnd::Action::Nothing:
-            return;
-        case AfterProcessEnd::Action::LoadAgain:
-            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), awaited->c_str());
-            return;
-        case AfterProcessEnd::Action::ShowPage: {
-            const std::string address =
-                awaited ? *awaited
-                        : std::string(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_))
-                                          ? webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_))
-                                          : "");
-            ShowFailedLoadPage(view_, address.c_str(), after.page);
-            return;
-        }
-    }
-}
-
-void PageGuard::OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self) {
+void PageGuard::OnUnmapped(GtkWidget*, gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
-    if (guard->held_ > 0) return;
-    if (webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(view))) {
-        guard->hang_.Responsive();
-    } else {
-        guard->hang_.Unresponsive(PageClock::now());
-    }
-    guard->Decide();
+    guard->Feed([guard](PageClock::time_point now) { return guard->hang_.Hidden(now); });
 }
 
-void PageGuard::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+void PageGuard::OnResponsiveChanged(GObject*, GParamSpec*, gpointer self) {
+    auto* guard = static_cast<PageGuard*>(self);
+    guard->Feed([guard](PageClock::time_point now) {
+        return guard->hang_.EngineSays(guard->EngineResponsive(), guard->Moment(now));
+    });
+}
+
+void PageGuard::OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
     std::optional<EngineEnd> why;
@@ -190,18 +175,12 @@ void PageGuard::OnTerminated(WebKitWebView*, WebKitWebProcessTerminationReason r
             why = EngineEnd::ByProgram;
             break;
     }
-    if (!why) return;
-    if (std::optional<ProcessEnd> end = guard->ending_.Ended(*why)) guard->Ended(*end);
-}
-
-void PageGuard::OnUnmapped(GtkWidget*, gpointer self) {
-    auto* guard = static_cast<PageGuard*>(self);
-    guard->shownTimer_.Cancel();
-    if (guard->hang_.Hung()) {
-        guard->EndAsHung();
-    } else {
-        guard->Probe();
-    }
+    if (!why) return;  // a reason of a newer engine's, not known here
+    guard->Feed([guard, view, why](PageClock::time_point) {
+        const std::optional<std::string> awaited = guard->awaited_();
+        const gchar* shown = webkit_web_view_get_uri(view);
+        return guard->hang_.Ended(*why, guard->State(), awaited, shown != nullptr ? shown : "");
+    });
 }
 
 }  // namespace qinvara::forms

@@ -1,7 +1,7 @@
 // Keeps one view's page from holding the program: its web process is
-// ended when it hangs (HangWatch), and an ended process is explained in the
-// view (PageProcess.h). A view that goes out of sight has its process asked
-// whether it answers, so that a hung page nobody sees is ended at once.
+// ended when it hangs, and an ended process is explained in the view. What
+// the view does when is PageHangGuard's to say; this tells it the engine's
+// and the view's events and does what it says.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "forms/PageEnding.h"
+#include "forms/PageHangGuard.h"
 #include "forms/PageProcess.h"
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/OneShot.h"
@@ -60,17 +60,16 @@ class PageGuard {
     ViewState State() const;
 
   private:
-    static constexpr std::chrono::milliseconds kProbeTime{1000};
-    // A page on the screen is asked now and then: the engine itself asks
-    // only pages nobody sees, and those the user has just sent input to.
-    static constexpr std::chrono::milliseconds kProbeEvery{5000};
+    // An event for the guard's rules, at the time it happens.
+    using Event = std::function<GuardStep(PageClock::time_point now)>;
 
-    void ProbeWhileShown();
+    // Hands `event` to the rules and does what their step says.
+    void Feed(const Event& event);
+    void Apply(const GuardStep& step, PageClock::time_point now);
+    void Follow(OneShot& timer, GuardTimer change, PageClock::time_point now, Event fired);
+    HangMoment Moment(PageClock::time_point now) const;
+    bool EngineResponsive() const;
     static void OnMapped(GtkWidget* view, gpointer self);
-    void Decide();
-    // `explain`: the view says why afterwards; not when a new load takes its place.
-    void EndAsHung(bool explain = true);
-    void Ended(ProcessEnd end);
     static void OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self);
     static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer self);
@@ -79,13 +78,11 @@ class PageGuard {
     GtkWidget* view_;
     bool silent_;
     AwaitedLoad awaited_;
-    HangWatch hang_;
+    PageHangGuard hang_;
     OneShot endTimer_;
     OneShot probeTimer_;
     OneShot shownTimer_;
     GObjectRef<GCancellable> probes_;
-    int held_ = 0;
-    PageEnding ending_;
     std::shared_ptr<PageGuard*>
         self_;  // probe answers find the guard through it, if it is still there
 };

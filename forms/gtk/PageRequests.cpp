@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "forms/ScriptBoxPlace.h"
+#include "forms/ScriptDialogRefusal.h"
 #include "forms/gtk/PageGuard.h"
 
 namespace qinvara::forms {
@@ -13,17 +15,27 @@ PageDialogs& Dialogs() {
     return dialogs;
 }
 
-// Answers a script dialog as a user who cancels it: confirms and prompts
-// get "cancel"; a before-unload dialog lets the page go.
+ScriptDialogKind KindOf(WebKitScriptDialog* dialog) {
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            return ScriptDialogKind::Alert;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            return ScriptDialogKind::Confirm;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            return ScriptDialogKind::Prompt;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            return ScriptDialogKind::LeavePage;
+    }
+    return ScriptDialogKind::Alert;
+}
+
+// Answers a refused script dialog by ScriptDialogRefusal's rule; the engine
+// takes a dialog left unanswered as cancelled.
 void AnswerSilently(WebKitScriptDialog* dialog) {
-    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    if (RefusalConfirms(KindOf(dialog))) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
 }
 
 // ---- the hidden page's script dialogs, in a box of the program's own ----
-
-// Pixels between the box and the window's top right corner.
-constexpr int kBoxMargin = 24;
 
 struct OpenBox {
     WebKitScriptDialog* dialog;  // one reference, given back when the box closes
@@ -81,13 +93,16 @@ void ShowOwnBox(GtkWidget* view, WebKitScriptDialog* dialog) {
     // It comes unasked: typing in the window goes on where it was, and the
     // box stands clear of the search field, in the window's top right.
     gtk_window_set_focus_on_map(GTK_WINDOW(box), FALSE);
+    // A window not on the screen has no corner to keep to: the toolkit places the box.
     if (GTK_IS_WINDOW(top) && gtk_widget_get_mapped(top)) {
-        int x = 0, y = 0, width = 0, boxWidth = 0;
-        gtk_window_get_position(GTK_WINDOW(top), &x, &y);
+        ScreenPoint window;
+        int width = 0, boxWidth = 0;
+        gtk_window_get_position(GTK_WINDOW(top), &window.x, &window.y);
         gtk_window_get_size(GTK_WINDOW(top), &width, nullptr);
         gtk_widget_show_all(box);
         gtk_window_get_size(GTK_WINDOW(box), &boxWidth, nullptr);
-        gtk_window_move(GTK_WINDOW(box), x + width - boxWidth - kBoxMargin, y + kBoxMargin * 2);
+        const ScreenPoint origin = ScriptBoxOrigin(window, width, boxWidth);
+        gtk_window_move(GTK_WINDOW(box), origin.x, origin.y);
     }
     gtk_widget_show_all(box);
 }
