@@ -47,9 +47,11 @@ class ReportedAddress {
     }
 
     // A cancelled load goes on in another web process, or gave way to a
-    // newer one: either way the view is not yet anywhere else.
-    void LoadFailed(bool cancelled) {
-        if (!cancelled) requested_.reset();
+    // newer one: either way the view is not yet anywhere else. A failure the
+    // program explains shows its page under the failed address, which the
+    // view then reports. Any other failure leaves the view where the engine is.
+    void LoadFailed(bool cancelled, bool explained) {
+        if (!cancelled && !explained) requested_.reset();
     }
 
     // The engine's address changed. Arriving at the requested address

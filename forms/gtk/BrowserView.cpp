@@ -165,7 +165,7 @@ gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GErro
                                    gpointer self) {
     const bool cancelled = EngineCancelled(ErrorFamilyOf(error->domain), error->code);
     const bool replaced = !cancelled && ReplaceErrorPage(widget, address, error);
-    static_cast<BrowserView*>(self)->reported_.LoadFailed(cancelled || replaced);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(cancelled, replaced);
     return replaced ? TRUE : FALSE;
 }
 
@@ -173,7 +173,7 @@ gboolean BrowserView::OnLoadFailed(GtkWidget* widget, int, gchar* address, GErro
 gboolean BrowserView::OnCertificateRefused(GtkWidget* widget, gchar* address, GTlsCertificate*,
                                            GTlsCertificateFlags, gpointer self) {
     const bool replaced = RefuseCertificate(widget, address);
-    static_cast<BrowserView*>(self)->reported_.LoadFailed(replaced);
+    static_cast<BrowserView*>(self)->reported_.LoadFailed(false, replaced);
     return replaced ? TRUE : FALSE;
 }
 

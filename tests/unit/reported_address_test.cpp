@@ -24,6 +24,7 @@ struct Preparing {
 };
 struct Failed {
     bool cancelled;
+    bool explained = false;  // the program's page shown under the failed address
 };
 struct UriChanged {
     bool loading;
@@ -64,7 +65,7 @@ TEST_P(ReportedAddressTable, ReportsWhereTheViewIsGoingUntilTheEngineGetsThere) 
                 } else if constexpr (std::is_same_v<T, Preparing>) {
                     address.Preparing(step.address);
                 } else if constexpr (std::is_same_v<T, Failed>) {
-                    address.LoadFailed(step.cancelled);
+                    address.LoadFailed(step.cancelled, step.explained);
                 } else if constexpr (std::is_same_v<T, UriChanged>) {
                     address.AddressChanged(m.engine, step.loading);
                 } else {
@@ -112,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"a_real_failure_hands_back_to_the_engine",
                  kHome,
                  {{Request{kResults}, kHome, kResults}, {Failed{false}, kHome, kHome}}},
+        Sequence{"an_explained_failure_stays_at_the_failed_address",
+                 kHome,
+                 {{Request{kResults}, kHome, kResults}, {Failed{false, true}, kHome, kResults}}},
         // A load of some third address is the page's own doing.
         Sequence{"the_page_goes_elsewhere_before_arrival",
                  kHome,
