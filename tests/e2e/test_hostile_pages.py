@@ -36,7 +36,7 @@ document.getElementById("get").click();
 location.href = "/setup.exe";
 // keepalive, so that the navigation started just before cannot cancel the
 // report before it leaves (it went missing once on a busy machine).
-fetch("/report/counter-ran", {{ keepalive: true }});
+fetch("/report/counter-ran", { keepalive: true });
 </script></body></html>""".encode()
 
 
