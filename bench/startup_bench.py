@@ -284,8 +284,7 @@ def measure_handover(bench, runs):
     """Second starts of the program while its first start runs, each timed
     from the start to the exit, alternating with gdbus asking the bus for its
     id: the floor of any GLib program that talks to the session bus."""
-    bench.session.start_bus()
-    env = bench.session.environment(bench.screen)
+    env = bench.env  # the desktop-like session's, with its bus
     server = bench.answering_server()
     commands = {
         "second start": [str(bench.build / "app" / "qinvara")],

@@ -68,7 +68,10 @@ class Session:
         return self.browser
 
     def start_bus(self, timeout=10):
-        """A session bus of its own; the toolkit and the engine use one."""
+        """A session bus of its own; the toolkit and the engine use one. A
+        session has one bus: a second call keeps the running one."""
+        if self._bus is not None:
+            return
         socket = self.runtime / "bus"
         if len(str(socket)) > MOST_SOCKET_PATH:
             # A deep work folder: the socket goes to a short one of its own.
