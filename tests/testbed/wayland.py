@@ -9,14 +9,18 @@ it is an ordinary user, as the machine's own user outside it.
 import json
 import os
 import subprocess
+import tempfile
 from pathlib import Path
 
 from PIL import Image
 
+from .session import MOST_SOCKET_PATH
 from .virtual_pointer import VirtualPointer
 from .waiting import DEFAULT_TIMEOUT, wait_for
 
 NOBODY = 65534
+# sway's own socket in the runtime folder: "/sway-ipc.UID.PID.sock".
+LONGEST_SOCKET_NAME = len("/sway-ipc.65534.4194304.sock")
 
 
 def _config(outputs, xwayland):
@@ -35,7 +39,13 @@ class WaylandDisplay:
 
     def __init__(self, work_dir, width=1280, height=800, outputs=None, xwayland=False):
         self.work_dir = Path(work_dir)
+        self.work_dir.mkdir(parents=True, exist_ok=True)
         self.runtime = self.work_dir / "runtime"
+        self._runtime_folder = None
+        if len(str(self.runtime)) + LONGEST_SOCKET_NAME > MOST_SOCKET_PATH:
+            # A deep work folder: sway's sockets go to a short one of its own.
+            self._runtime_folder = tempfile.TemporaryDirectory(prefix="qinvara-wl-")
+            self.runtime = Path(self._runtime_folder.name)
         self.runtime.mkdir(parents=True, exist_ok=True)
         self.runtime.chmod(0o700)
         self.outputs = outputs or [(width, height, 0, 0)]
@@ -162,3 +172,6 @@ class WaylandDisplay:
             except subprocess.TimeoutExpired:
                 self._sway.kill()
                 self._sway.wait()
+        if self._runtime_folder is not None:
+            self._runtime_folder.cleanup()
+            self._runtime_folder = None
