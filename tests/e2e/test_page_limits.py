@@ -27,9 +27,12 @@ KIB_PER_MIB = 1024
 WEB_PROCESS = "WebKitWebProcess"[:15]
 # The memory ceiling of a web process (forms/PageMemory.h).
 CEILING_MIB = 1024
-# A page that eats memory grows a few hundred MiB a second and its process
-# measures itself every 2 s: it is ended within about 600 MiB past the
-# ceiling, and within the ceiling again even a measurement late on a busy machine.
+# How fast the test's page eats memory. A page gets past the ceiling what it
+# eats between two of its process's measures (every 2 s); a fast machine lets
+# a page eat 500 MiB a second or more, so the page is paced to a known rate.
+EATEN_MIB_A_SECOND = 256
+# Ended within about 512 MiB past the ceiling, and within the ceiling again
+# even a measurement late on a busy machine.
 MOST_PAGE_MIB = CEILING_MIB * 2
 # The program, the network process and the other views besides.
 MOST_TREE_MIB = MOST_PAGE_MIB + 512
@@ -42,20 +45,24 @@ PRINT_DIALOG_TITLE = "Print"  # the toolkit's own, in the tests' C.UTF-8 locale
 SEARCH_BOX = (366, 260, 288, 30)
 CLOSE_BUTTON_POINT = (985, 15)
 
-# Grows by 8 MiB of numbers a step until the page is ended, and reports every
-# 128 MiB. The steps follow one another by messages, which the engine does
-# not slow down in a hidden page as it does timers. It stops by itself far
-# past the ceiling, so that a page that is never ended still spares the machine.
-MEMORY_EATER = """
+# Grows by 8 MiB of numbers a step, no faster than EATEN_MIB_A_SECOND, until
+# the page is ended, and reports every 128 MiB. The steps follow one another
+# by messages, which the engine does not slow down in a hidden page as it does
+# timers. It stops by itself far past the ceiling, so that a page that is
+# never ended still spares the machine.
+MEMORY_EATER = f"const mibASecond = {EATEN_MIB_A_SECOND};" + """
 const kept = [];
 let mib = 0;
+const started = performance.now();
 const steps = new MessageChannel();
 steps.port1.onmessage = () => {
-  const numbers = [];
-  for (let i = 0; i < (1 << 20); i++) numbers.push(mib + i + 0.5);
-  kept.push(numbers);
-  mib += 8;
-  if (mib % 128 === 0) fetch("/report/allocated?" + mib);
+  if (mib < (performance.now() - started) * mibASecond / 1000) {
+    const numbers = [];
+    for (let i = 0; i < (1 << 20); i++) numbers.push(mib + i + 0.5);
+    kept.push(numbers);
+    mib += 8;
+    if (mib % 128 === 0) fetch("/report/allocated?" + mib);
+  }
   if (mib < 2048) steps.port2.postMessage(0);
 };
 steps.port2.postMessage(0);"""
