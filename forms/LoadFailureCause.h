@@ -21,7 +21,8 @@ enum class EngineError {
     Broken,                // any other failure of the connection
     CannotShowAddress,     // an address of a kind the view cannot show
     NetworkGaveUp,         // the network stack cancelled a step of its own (a look-up that
-                           // waited too long, say): not the program's or the user's stop
+                           // waited too long, or a certificate it refused without saying
+                           // so): not the program's or the user's stop
     Stopped                // cancelled, a download, a policy decision: no failure
 };
 
@@ -30,12 +31,16 @@ struct FailureCause {
     // Behind a proxy, the proxy's own failure looks the same: the page then
     // names the proxy.
     bool proxyMayBeTheCause = false;
+    // The engine gave no reason: now and then it drops a load whose site
+    // showed a certificate it refuses without saying so. The program asks the
+    // site itself before the page names anything.
+    bool certificateMayBeTheCause = false;
 };
 
 // A look-up that failed for want of an answer after this long waited on a
 // silent name server; one that failed sooner found none to ask (no network).
-// The same wait tells a step the network stack gave up on from one it
-// dropped because the load was replaced.
+// The same wait tells a step the network stack gave up on waiting from one
+// it dropped at once.
 inline constexpr std::chrono::seconds kSilentNameServerAfter{4};
 
 // None for a load that was stopped rather than failed: it keeps the
@@ -65,11 +70,20 @@ inline std::optional<FailureCause> CauseOf(EngineError error, std::chrono::milli
             return FailureCause{LoadFailure::UnsupportedAddress};
         case EngineError::NetworkGaveUp:
             if (loadTook >= kSilentNameServerAfter) return FailureCause{LoadFailure::Timeout, true};
-            return std::nullopt;
+            // Dropped at once with no reason given: the user sees the
+            // program's page, never the engine's English "cancelled" one.
+            return FailureCause{LoadFailure::Connection, false, true};
         case EngineError::Stopped:
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+// The page for a cause whose certificate the program checked itself: a
+// certificate the site's secure connection refused is named as such.
+inline LoadFailure AfterCertificateCheck(const FailureCause& cause, bool certificateRefused) {
+    return cause.certificateMayBeTheCause && certificateRefused ? LoadFailure::Certificate
+                                                                : cause.direct;
 }
 
 }  // namespace qinvara::forms

@@ -11,6 +11,7 @@
 #include "forms/EngineErrorSorting.h"
 #include "forms/FailedLoadPage.h"
 #include "forms/LoadFailureCause.h"
+#include "forms/gtk/CertificateProbe.h"
 
 namespace qinvara::forms {
 namespace {
@@ -22,23 +23,37 @@ static_assert(engine_code::kNetworkCancelled == WEBKIT_NETWORK_ERROR_CANCELLED);
 static_assert(engine_code::kNetworkFailed == WEBKIT_NETWORK_ERROR_FAILED);
 static_assert(engine_code::kPolicyCannotShowAddress == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
 
-// When the view's current load started, kept on the view.
+// The view's current load: when it started, and which of the program's
+// loads it is, kept on the view.
 constexpr const char* kLoadStartKey = "qinvara-load-started";
+
+struct LoadStart {
+    std::chrono::steady_clock::time_point when;
+    unsigned long number;
+};
 
 void RememberLoadStart(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_STARTED) return;
-    auto* started = new std::chrono::steady_clock::time_point(std::chrono::steady_clock::now());
-    g_object_set_data_full(G_OBJECT(view), kLoadStartKey, started, [](gpointer data) {
-        delete static_cast<std::chrono::steady_clock::time_point*>(data);
-    });
+    static unsigned long loads = 0;
+    auto* started = new LoadStart{std::chrono::steady_clock::now(), ++loads};
+    g_object_set_data_full(G_OBJECT(view), kLoadStartKey, started,
+                           [](gpointer data) { delete static_cast<LoadStart*>(data); });
+}
+
+const LoadStart* CurrentLoad(GtkWidget* view) {
+    return static_cast<const LoadStart*>(g_object_get_data(G_OBJECT(view), kLoadStartKey));
 }
 
 std::chrono::milliseconds LoadTook(GtkWidget* view) {
-    const auto* started = static_cast<const std::chrono::steady_clock::time_point*>(
-        g_object_get_data(G_OBJECT(view), kLoadStartKey));
+    const LoadStart* started = CurrentLoad(view);
     if (started == nullptr) return std::chrono::milliseconds(0);
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 *started);
+                                                                 started->when);
+}
+
+unsigned long CurrentLoadNumber(GtkWidget* view) {
+    const LoadStart* started = CurrentLoad(view);
+    return started != nullptr ? started->number : 0;
 }
 
 }  // namespace
@@ -82,14 +97,16 @@ gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
     return TRUE;
 }
 
-// The proxy's part in a failure is known only after GIO's resolver has
-// answered, as the engine's own look-up would. The answer comes
-// asynchronously: a PAC server that never answers must not hang the window,
-// so the page then simply never replaces the engine's blank.
+// Some pages wait for an answer: the proxy's part in a failure is known
+// only after GIO's resolver has answered, as the engine's own look-up
+// would, and a failure the engine gave no reason for only once the program
+// has seen the site's certificate. A PAC server or a site that never
+// answers must not hang the window, so the page then simply never replaces
+// the engine's blank; nor does it replace a load the view went on to.
 class PendingPage {
   public:
-    PendingPage(GtkWidget* view, std::string address, LoadFailure direct)
-        : view_(view), address_(std::move(address)), direct_(direct) {
+    PendingPage(GtkWidget* view, std::string address, FailureCause cause)
+        : view_(view), address_(std::move(address)), cause_(cause), load_(CurrentLoadNumber(view)) {
         // A view closed meanwhile is forgotten, not kept alive.
         g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
     }
@@ -100,15 +117,18 @@ class PendingPage {
     PendingPage(const PendingPage&) = delete;
     PendingPage& operator=(const PendingPage&) = delete;
 
-    void Show(bool proxied) const {
-        if (view_ != nullptr)
-            ShowFailedLoadPage(view_, address_.c_str(), proxied ? LoadFailure::Proxy : direct_);
+    const FailureCause& Cause() const { return cause_; }
+
+    void Show(LoadFailure failure) const {
+        if (view_ != nullptr && CurrentLoadNumber(view_) == load_)
+            ShowFailedLoadPage(view_, address_.c_str(), failure);
     }
 
   private:
     GtkWidget* view_;
     std::string address_;
-    LoadFailure direct_;
+    FailureCause cause_;
+    unsigned long load_;
 };
 
 void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer data) {
@@ -117,7 +137,7 @@ void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer d
     const bool proxied =
         proxies != nullptr && proxies[0] != nullptr && g_strcmp0(proxies[0], "direct://") != 0;
     g_strfreev(proxies);
-    page->Show(proxied);
+    page->Show(proxied ? LoadFailure::Proxy : page->Cause().direct);
 }
 
 }  // namespace
@@ -126,11 +146,18 @@ bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error
     std::optional<FailureCause> cause =
         CauseOf(SortEngineError(ErrorFamilyOf(error->domain), error->code), LoadTook(view));
     if (!cause || address == nullptr || !GetsFailedLoadPage(address, cause->direct)) return false;
+    if (cause->certificateMayBeTheCause) {
+        auto page = std::make_shared<PendingPage>(view, address, *cause);
+        ProbeCertificate(address, [page](bool refused) {
+            page->Show(AfterCertificateCheck(page->Cause(), refused));
+        });
+        return true;
+    }
     if (!cause->proxyMayBeTheCause) {
         ShowFailedLoadPage(view, address, cause->direct);
         return true;
     }
-    auto page = std::make_unique<PendingPage>(view, address, cause->direct);
+    auto page = std::make_unique<PendingPage>(view, address, *cause);
     g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address, nullptr,
                                   ShowOnceTheProxyIsKnown, page.release());
     return true;

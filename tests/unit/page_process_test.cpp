@@ -133,11 +133,11 @@ TEST(LoadFailureCause, EachEngineErrorGetsItsPage) {
 // A look-up that fails for want of an answer is a silent name server when it
 // waited, and no network at all when it failed at once.
 TEST(LoadFailureCause, ALookUpWithoutAnAnswerIsNoAnswerInTimeOnlyAfterAWait) {
-    // The network stack's own give-up after a wait is no answer in time; at
-    // once, it is a load replaced by another, which keeps the engine's handling.
+    // The network stack's own give-up after a wait is no answer in time.
     EXPECT_EQ(CauseOf(EngineError::NetworkGaveUp, kSilentNameServerAfter)->direct,
               LoadFailure::Timeout);
-    EXPECT_FALSE(CauseOf(EngineError::NetworkGaveUp, 200ms));
+    EXPECT_FALSE(
+        CauseOf(EngineError::NetworkGaveUp, kSilentNameServerAfter)->certificateMayBeTheCause);
     const std::pair<std::chrono::milliseconds, LoadFailure> cases[] = {
         {0ms, LoadFailure::Name},
         {kSilentNameServerAfter - 1ms, LoadFailure::Name},
@@ -152,6 +152,30 @@ TEST(LoadFailureCause, ALookUpWithoutAnAnswerIsNoAnswerInTimeOnlyAfterAWait) {
     }
     EXPECT_EQ(CauseOf(EngineError::NameNotFound, 10s)->direct, LoadFailure::Name)
         << "a name the server says does not exist is never a time-out";
+}
+
+// The engine now and then drops a load at once with no reason given where it
+// refused the site's certificate: the page waits for the program's own look
+// at the certificate, and names it only when the look finds it refused.
+TEST(LoadFailureCause, ALoadDroppedAtOnceWithoutAReasonNamesTheCertificateOnlyIfItIsRefused) {
+    for (const std::chrono::milliseconds took : {0ms, 200ms, kSilentNameServerAfter - 1ms}) {
+        SCOPED_TRACE(took.count());
+        const std::optional<FailureCause> cause = CauseOf(EngineError::NetworkGaveUp, took);
+        ASSERT_TRUE(cause) << "the engine's English page would show";
+        EXPECT_TRUE(cause->certificateMayBeTheCause);
+        EXPECT_FALSE(cause->proxyMayBeTheCause);
+        EXPECT_EQ(AfterCertificateCheck(*cause, true), LoadFailure::Certificate);
+        EXPECT_EQ(AfterCertificateCheck(*cause, false), LoadFailure::Connection);
+    }
+    // A cause the engine named keeps its page whatever a look would find.
+    for (const EngineError error : {EngineError::Unreachable, EngineError::SecureConnection,
+                                    EngineError::UntrustedCertificate, EngineError::Proxy}) {
+        SCOPED_TRACE(static_cast<int>(error));
+        const std::optional<FailureCause> cause = CauseOf(error, 100ms);
+        ASSERT_TRUE(cause);
+        EXPECT_FALSE(cause->certificateMayBeTheCause);
+        EXPECT_EQ(AfterCertificateCheck(*cause, true), cause->direct);
+    }
 }
 
 }  // namespace
