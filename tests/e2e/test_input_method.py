@@ -28,7 +28,7 @@ def typing(app, servers, tmp_path):
     method = Fcitx5(app.session, display, tmp_path / "fcitx5.log")
     program = app(extra_env=Fcitx5.environment())
     wait_for(program.window.is_active, 30, "the main window to be active")
-    method.wait_for_program("qinvara")
+    method.wait_for_program("qinvara", program.window)
     yield program, FakeMirror(servers, MIRROR_HOST)
     method.close()
 

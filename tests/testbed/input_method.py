@@ -3,6 +3,7 @@ on a display and session bus of the test's own: on from the start, so that
 what is typed is pinyin."""
 
 import subprocess
+import time
 from pathlib import Path
 
 from .waiting import wait_for
@@ -29,6 +30,9 @@ CONFIG = """\
 ActiveByDefault=True
 ShareInputState=All
 """
+# How long a program's window may hold the focus before fcitx5 has heard of it.
+FOCUS_AGAIN_AFTER = 5
+
 # What the tests do not use and would only slow the start or reach out.
 NOT_LOADED = ("kimpanel,notificationitem,notifications,wayland,waylandim,fcitx4frontend,"
               "ibusfrontend,clipboard,emoji,spell,cloudpinyin")
@@ -75,18 +79,30 @@ class Fcitx5:
         return self._call("org.fcitx.Fcitx5", "/controller",
                           "org.fcitx.Fcitx.Controller1.DebugInfo")
 
-    def wait_for_program(self, name, timeout=30):
+    def wait_for_program(self, name, window, timeout=30):
         """Waits until a program called `name` has the focused input context
         and switches pinyin on in it, as Ctrl+Space would: keys typed before
-        reach the program without the input method."""
+        reach the program without the input method.
+
+        Now and then, on a busy machine, the focus that `window` got while
+        its input contexts were still being made never reaches fcitx5 (all of
+        them say focus:0); a user then switches to another window and back,
+        and so does this, every few seconds until fcitx5 has it."""
         def focused():
             return any(line.strip().startswith("IC ") and f"program:{name} frontend:dbus" in line
                        and line.endswith("focus:1")
                        for line in self.input_contexts().split("\\n"))
-        try:
-            wait_for(focused, timeout, f"{name} to have the focused input context of fcitx5")
-        except TimeoutError as error:
-            raise TimeoutError(f"{error}; fcitx5's input contexts: {self.input_contexts()}")
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                wait_for(focused, min(FOCUS_AGAIN_AFTER, max(deadline - time.monotonic(), 0)),
+                         f"{name} to have the focused input context of fcitx5")
+                break
+            except TimeoutError as error:
+                if time.monotonic() >= deadline:
+                    raise TimeoutError(
+                        f"{error}; fcitx5's input contexts: {self.input_contexts()}") from None
+                window.focus_again()
         self._call("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1.Activate")
         wait_for(lambda: self._call("org.fcitx.Fcitx5", "/controller",
                                     "org.fcitx.Fcitx.Controller1.State") == "(2,)",

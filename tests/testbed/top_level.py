@@ -125,6 +125,10 @@ class TopLevelWindows:
                 return False
         return False
 
+    def activate(self, window_id):
+        """Asks the window manager to activate the window, as a taskbar does."""
+        self._send_to_root(window_id, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0, 0, 0])
+
     def transient_for(self, window_id):
         """The window that `window_id` is a dialog of (WM_TRANSIENT_FOR), or None."""
         owner = self.window(window_id).get_wm_transient_for()

@@ -97,6 +97,13 @@ class Window:
         """The window manager's close command, as from a title bar or a taskbar."""
         self._windows.request_close(self.id)
 
+    def focus_again(self, timeout=DEFAULT_TIMEOUT):
+        """Takes the keyboard away from the window and gives it back, as a user
+        who minimises the window and brings it back from the taskbar does."""
+        self._xdotool("windowminimize", "--sync", str(self.id))
+        self._windows.activate(self.id)
+        wait_for(self.holds_keyboard, timeout, f"{self.describe()} to hold the keyboard again")
+
     def place(self, x, y, timeout=DEFAULT_TIMEOUT):
         """Has the window manager put the client area at screen point x, y, as
         a person dragging it there would, and returns the new geometry."""
