@@ -2,10 +2,11 @@
 main window's title strip, looked at, read, copied from, and closed in each
 of the ways a window closes, after which the main window is back as it was."""
 
+import time
 from pathlib import Path
 
 import pytest
-from PIL import Image
+from PIL import Image, ImageChops
 
 from conftest import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
@@ -100,6 +101,20 @@ def crop(shot, box):
 
 def differing_pixels(first, second, box):
     return sum(a != b for a, b in zip(crop(first, box), crop(second, box)))
+
+
+def settled_shot(window, looks_ready, what):
+    """A screenshot of `window` that `looks_ready` accepts and that another,
+    half a second later, repeats: keys typed just before are all painted,
+    however slowly a busy machine lets the program take them."""
+    def steady():
+        first = window.screenshot()
+        if not looks_ready(first):
+            return None
+        time.sleep(0.5)
+        second = window.screenshot()
+        return ImageChops.difference(first.image, second.image).getbbox() is None and second
+    return wait_for(steady, 30, what)
 
 
 # Opening: where it appears, and what becomes of the main window.
@@ -356,16 +371,18 @@ def test_the_about_window_looks_the_same_under_any_theme(app, theme):
         program = app(extra_env=env)
         wait_for(program.window.is_active, 30, "the main window to be active")
         program.window.type("Qinvara")  # the search field's text and caret
-        main_shots[name] = wait_for(
-            lambda: (shot := program.window.screenshot()) and WHITE in (field := crop(
-                shot, SEARCH_FIELD)) and any(max(pixel) < 100 for pixel in field) and shot,
-            30, f"the typed query on the painted field under {name}")
+        main_shots[name] = settled_shot(
+            program.window,
+            lambda shot: WHITE in (field := crop(shot, SEARCH_FIELD)) and any(
+                max(pixel) < 100 for pixel in field),
+            f"the typed query on the painted field under {name}")
         about = open_about(program)
         # The page is painted and the introduction's text is on it.
-        shots[name] = wait_for(
-            lambda: (shot := painted_screenshot(about)) and any(
-                max(pixel) < 100 for pixel in crop(shot, INTRO_BOX)) and shot,
-            30, f"the introduction's dark text under {name}")
+        shots[name] = settled_shot(
+            about,
+            lambda shot: shot.pixel(250, 180) == WHITE and any(
+                max(pixel) < 100 for pixel in crop(shot, INTRO_BOX)),
+            f"the introduction's dark text under {name}")
         about.key("Escape")
         wait_for(program.window.is_viewable, 30, "the main window to come back")
         program.window.close_by_window_manager()
