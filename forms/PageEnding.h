@@ -1,9 +1,10 @@
 // A view's web process as it ends: which end it was, and what the view does
 // next (PageProcess.h).
 //
-// The program ends a process itself for hanging, and every one as the
-// program ends; only the first is explained, and not when a new load of the
-// program's takes the page's place. A load of the program's that a hung page
+// The program ends a process itself for hanging, for passing the memory
+// ceiling (PageMemory.h), and every one as the program ends; the first two
+// are explained, a hung one not when a new load of the program's takes the
+// page's place. A load of the program's that a hung page
 // held up starts again in a new process once; if that hangs too, it is
 // explained rather than started a third time.
 #pragma once
@@ -29,16 +30,21 @@ class PageEnding {
         explain_ = explain;
     }
 
+    // The program is ending the process for passing the memory ceiling.
+    void EndingForMemory() { endingForMemory_ = true; }
+
     // The engine reports the process ended for `why`: the end the view
     // follows up, or none for an end of the program's that needs no word.
     std::optional<ProcessEnd> Ended(EngineEnd why) {
         const bool asHung = std::exchange(endingAsHung_, false);
+        const bool forMemory = std::exchange(endingForMemory_, false);
         switch (why) {
             case EngineEnd::Crashed:
                 return ProcessEnd::Crashed;
             case EngineEnd::OutOfMemory:
                 return ProcessEnd::OutOfMemory;
             case EngineEnd::ByProgram:
+                if (forMemory) return ProcessEnd::OutOfMemory;
                 if (asHung && explain_) return ProcessEnd::EndedAsHung;
                 return std::nullopt;
         }
@@ -56,6 +62,7 @@ class PageEnding {
 
   private:
     bool endingAsHung_ = false;
+    bool endingForMemory_ = false;
     bool explain_ = true;
     std::string loadedAgain_;  // the program's load started again once already
 };

@@ -103,6 +103,10 @@ class PageHangGuard {
     GuardStep Ended(EngineEnd why, ViewState view, std::optional<std::string_view> awaited,
                     std::string_view engineAddress);
 
+    // The program is ending the process for passing the memory ceiling; the
+    // end it reports next is explained as that.
+    void EndingForMemory() { ending_.EndingForMemory(); }
+
     bool Hung() const { return watch_.Hung(); }
     bool Held() const { return held_ > 0; }
 

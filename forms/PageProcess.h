@@ -25,7 +25,7 @@ struct ViewState {
 
 enum class ProcessEnd {
     Crashed,      // it ended by itself
-    OutOfMemory,  // the engine ended it at its memory ceiling
+    OutOfMemory,  // it passed the memory ceiling and was ended
     EndedAsHung,  // the program ended it for not answering
 };
 

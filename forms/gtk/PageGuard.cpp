@@ -1,6 +1,7 @@
 #include "forms/gtk/PageGuard.h"
 
 #include "forms/gtk/FailedLoads.h"
+#include "forms/gtk/webprocess/Messages.h"
 
 namespace qinvara::forms {
 namespace {
@@ -39,6 +40,7 @@ PageGuard::PageGuard(GtkWidget* view, bool silent, AwaitedLoad awaited)
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnTerminated), this);
     g_signal_connect(view_, "unmap", G_CALLBACK(OnUnmapped), this);
     g_signal_connect(view_, "map", G_CALLBACK(OnMapped), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(OnMessage), this);
     g_object_set_data(G_OBJECT(view_), kGuardKey, this);
 }
 
@@ -160,9 +162,19 @@ void PageGuard::OnResponsiveChanged(GObject*, GParamSpec*, gpointer self) {
     });
 }
 
+gboolean PageGuard::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+    if (g_strcmp0(webkit_user_message_get_name(message), webprocess::kWebProcessId) != 0)
+        return FALSE;
+    GVariant* pid = webkit_user_message_get_parameters(message);
+    if (pid != nullptr && g_variant_is_of_type(pid, G_VARIANT_TYPE_INT32))
+        static_cast<PageGuard*>(self)->processId_ = g_variant_get_int32(pid);
+    return TRUE;
+}
+
 void PageGuard::OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer self) {
     auto* guard = static_cast<PageGuard*>(self);
+    guard->processId_ = 0;  // the next process tells its own
     std::optional<EngineEnd> why;
     switch (reason) {
         case WEBKIT_WEB_PROCESS_CRASHED:

@@ -59,6 +59,13 @@ class PageGuard {
 
     ViewState State() const;
 
+    // The id of the page's web process, as the program's module in it told
+    // (0 while unknown: a process without the module, or one just ended).
+    int ProcessId() const { return processId_; }
+    // The program is ending the page's process for passing the memory
+    // ceiling: the end is explained as that.
+    void EndingForMemory() { hang_.EndingForMemory(); }
+
   private:
     // An event for the guard's rules, at the time it happens.
     using Event = std::function<GuardStep(PageClock::time_point now)>;
@@ -74,6 +81,7 @@ class PageGuard {
     static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                              gpointer self);
     static void OnUnmapped(GtkWidget* view, gpointer self);
+    static gboolean OnMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer self);
 
     GtkWidget* view_;
     bool silent_;
@@ -82,6 +90,7 @@ class PageGuard {
     OneShot endTimer_;
     OneShot probeTimer_;
     OneShot shownTimer_;
+    int processId_ = 0;
     GObjectRef<GCancellable> probes_;
     std::shared_ptr<PageGuard*>
         self_;  // probe answers find the guard through it, if it is still there

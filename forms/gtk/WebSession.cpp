@@ -1,15 +1,17 @@
 #include "forms/gtk/WebSession.h"
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
-#include "forms/PageMemory.h"
 #include "forms/PagePowers.h"
 #include "forms/PageWindowLimit.h"
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
+#include "forms/gtk/PageMemory.h"
 #include "forms/gtk/PageRequests.h"
 
 namespace qinvara::forms {
@@ -143,6 +145,23 @@ void ViewGone(gpointer, GObject* view) {
     std::erase(LiveViews(), reinterpret_cast<WebKitWebView*>(view));
 }
 
+// A process past the memory ceiling: every view it shows explains its end.
+// One whose views are unknown (the counter page's, which goes without the
+// program's module) is simply ended, as nobody sees it.
+void EndForMemory(int pid) {
+    WebKitWebView* shown = nullptr;
+    for (WebKitWebView* view : LiveViews()) {
+        PageGuard* guard = PageGuard::Of(GTK_WIDGET(view));
+        if (guard == nullptr || guard->ProcessId() != pid) continue;
+        guard->EndingForMemory();
+        shown = view;
+    }
+    if (shown != nullptr)
+        webkit_web_view_terminate_web_process(shown);
+    else
+        kill(pid, SIGKILL);
+}
+
 // A window a page opened: the same care as the program's own views.
 void GuardPage(GtkWidget* view, bool silent) {
     TrackView(view);
@@ -175,20 +194,12 @@ WebKitWebContext* SharedWebContext() {
     static WebKitWebContext* context = [] {
         GObjectRef<WebKitWebsiteDataManager> data = GObjectRef<WebKitWebsiteDataManager>::Adopt(
             webkit_website_data_manager_new_ephemeral());
-        WebKitMemoryPressureSettings* ceiling = webkit_memory_pressure_settings_new();
-        webkit_memory_pressure_settings_set_memory_limit(ceiling, kPageMemoryCeiling.limitMiB);
-        webkit_memory_pressure_settings_set_conservative_threshold(ceiling,
-                                                                   kPageMemoryCeiling.conservative);
-        webkit_memory_pressure_settings_set_strict_threshold(ceiling, kPageMemoryCeiling.strict);
-        webkit_memory_pressure_settings_set_kill_threshold(ceiling, kPageMemoryCeiling.kill);
-        webkit_memory_pressure_settings_set_poll_interval(ceiling, kPageMemoryCeiling.pollSeconds);
-        auto* c = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
-                                                  data.get(), "memory-pressure-settings", ceiling,
-                                                  nullptr));
-        webkit_memory_pressure_settings_free(ceiling);
+        auto* c = WEBKIT_WEB_CONTEXT(
+            g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr));
         g_signal_connect(c, "initialize-web-extensions", G_CALLBACK(ChooseWebProcessModules),
                          nullptr);
         g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
+        WatchPageMemory(EndForMemory);
         return c;
     }();
     return context;

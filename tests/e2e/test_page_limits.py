@@ -27,15 +27,15 @@ KIB_PER_MIB = 1024
 WEB_PROCESS = "WebKitWebProcess"[:15]
 # The memory ceiling of a web process (forms/PageMemory.h).
 CEILING_MIB = 1024
-# How fast the test's page eats memory. A page gets past the ceiling what it
-# eats between two of its process's measures (every 2 s); a fast machine lets
-# a page eat 500 MiB a second or more, so the page is paced to a known rate.
+# How fast the test's page eats memory: at a known pace, and as fast as the
+# machine lets it. The program measures a process more often as it nears the
+# ceiling, at the pace it sees it grow (forms/PageMemory.h).
 EATEN_MIB_A_SECOND = 256
-# Ended within about 512 MiB past the ceiling, and within the ceiling again
-# even a measurement late on a busy machine.
-MOST_PAGE_MIB = CEILING_MIB * 2
-# The program, the network process and the other views besides.
-MOST_TREE_MIB = MOST_PAGE_MIB + 512
+# The eaten process may get past the ceiling what it takes between two
+# measures, and a busy machine may measure late; the whole tree (the program,
+# the network process and the other views besides) stays within 1.5 GiB.
+MOST_PAGE_MIB = CEILING_MIB + 256
+MOST_TREE_MIB = 1536
 # An ordinary page of the fake mirror, a small fraction of the ceiling.
 MOST_ORDINARY_PAGE_MIB = CEILING_MIB // 4
 
@@ -45,12 +45,14 @@ PRINT_DIALOG_TITLE = "Print"  # the toolkit's own, in the tests' C.UTF-8 locale
 SEARCH_BOX = (366, 260, 288, 30)
 CLOSE_BUTTON_POINT = (985, 15)
 
-# Grows by 8 MiB of numbers a step, no faster than EATEN_MIB_A_SECOND, until
-# the page is ended, and reports every 128 MiB. The steps follow one another
-# by messages, which the engine does not slow down in a hidden page as it does
-# timers. It stops by itself far past the ceiling, so that a page that is
-# never ended still spares the machine.
-MEMORY_EATER = f"const mibASecond = {EATEN_MIB_A_SECOND};" + """
+# Grows by 8 MiB of numbers a step, no faster than `mib_a_second` (None: as
+# fast as it can), until the page is ended, and reports every 128 MiB. The
+# steps follow one another by messages, which the engine does not slow down in
+# a hidden page as it does timers. It stops by itself far past the ceiling, so
+# that a page that is never ended still spares the machine.
+def memory_eater(mib_a_second=EATEN_MIB_A_SECOND):
+    pace = "Infinity" if mib_a_second is None else str(mib_a_second)
+    return f"const mibASecond = {pace};" + """
 const kept = [];
 let mib = 0;
 const started = performance.now();
@@ -177,7 +179,7 @@ def mirror(servers):
 # Memory.
 
 def test_a_counter_page_that_eats_memory_is_ended_unseen(app, servers, mirror):
-    servers.route(COUNTER_PAGE, page(MEMORY_EATER), host=UPDATE_HOST)
+    servers.route(COUNTER_PAGE, page(memory_eater()), host=UPDATE_HOST)
     program = app()
     started = time.monotonic()
     with PeakMemory(program.pid) as memory:
@@ -201,8 +203,10 @@ def test_a_counter_page_that_eats_memory_is_ended_unseen(app, servers, mirror):
     assert pages and max(pages.values()) <= MOST_ORDINARY_PAGE_MIB * KIB_PER_MIB, pages
 
 
-def test_a_results_page_that_eats_memory_is_ended_and_explained(app, servers):
-    servers.route(SEARCH_PAGE, results_page(MEMORY_EATER), host=MIRROR_HOST)
+@pytest.mark.parametrize("mib_a_second", [EATEN_MIB_A_SECOND, None],
+                         ids=[f"{EATEN_MIB_A_SECOND} MiB a second", "as fast as it can"])
+def test_a_results_page_that_eats_memory_is_ended_and_explained(app, servers, mib_a_second):
+    servers.route(SEARCH_PAGE, results_page(memory_eater(mib_a_second)), host=MIRROR_HOST)
     program = app()
     with PeakMemory(program.pid) as memory:
         search(program, "memory")

@@ -16,7 +16,7 @@ constexpr ViewState kResults{.visible = true, .silent = true};
 constexpr ViewState kCounter{.visible = false, .silent = false};
 
 // What the program did before the engine reported the end.
-enum class Before { Nothing, EndedAsHungToExplain, EndedAsHungForANewLoad };
+enum class Before { Nothing, EndedAsHungToExplain, EndedAsHungForANewLoad, EndedForMemory };
 
 struct EndCase {
     const char* what;
@@ -36,10 +36,16 @@ TEST(PageEnding, OnlyTheProgramsEndOfAHungPageIsExplained) {
          std::nullopt},
         {"a hung page that crashed first", Before::EndedAsHungToExplain, EngineEnd::Crashed,
          ProcessEnd::Crashed},
+        {"the program's memory ceiling", Before::EndedForMemory, EngineEnd::ByProgram,
+         ProcessEnd::OutOfMemory},
+        {"a page past the ceiling that crashed first", Before::EndedForMemory, EngineEnd::Crashed,
+         ProcessEnd::Crashed},
     };
     for (const EndCase& c : cases) {
         PageEnding ending;
-        if (c.before != Before::Nothing)
+        if (c.before == Before::EndedForMemory)
+            ending.EndingForMemory();
+        else if (c.before != Before::Nothing)
             ending.EndingAsHung(c.before == Before::EndedAsHungToExplain);
         EXPECT_EQ(ending.Ended(c.why), c.end) << c.what;
     }
@@ -53,6 +59,9 @@ TEST(PageEnding, AnEndingAsHungCountsForTheNextEndOnly) {
     ending.EndingAsHung(true);
     EXPECT_EQ(ending.Ended(EngineEnd::Crashed), ProcessEnd::Crashed);
     EXPECT_EQ(ending.Ended(EngineEnd::ByProgram), std::nullopt);
+    ending.EndingForMemory();
+    EXPECT_EQ(ending.Ended(EngineEnd::ByProgram), ProcessEnd::OutOfMemory);
+    EXPECT_EQ(ending.Ended(EngineEnd::ByProgram), std::nullopt) << "then the program's own end";
 }
 
 // One end after another in the same view, each with what it must lead to.

@@ -10,4 +10,9 @@ namespace qinvara::forms::webprocess {
 // that.
 inline constexpr char kLoadTlsBackend[] = "qinvara.load-tls-backend";
 
+// Sent to the view by each page as it is made: the id of its process, as a
+// 32-bit integer, so that the program knows which view a process it measures
+// for the memory ceiling shows.
+inline constexpr char kWebProcessId[] = "qinvara.web-process-id";
+
 }  // namespace qinvara::forms::webprocess

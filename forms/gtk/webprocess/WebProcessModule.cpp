@@ -1,7 +1,8 @@
 // The program's extension of the engine's web processes. The web processes
-// started from the first key typed on load it at their start; it does
-// nothing until the program asks.
+// started from the first key typed on load it at their start; it tells each
+// view its process's id, and loads GIO's TLS backend when the program asks.
 
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include "forms/gtk/webprocess/Messages.h"
@@ -20,6 +21,13 @@ gboolean OnMessage(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
 
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(OnMessage), nullptr);
+    const auto pid = static_cast<gint32>(getpid());
+    // A floating message: sending it takes it.
+    webkit_web_page_send_message_to_view(
+        page,
+        webkit_user_message_new(qinvara::forms::webprocess::kWebProcessId,
+                                g_variant_new_int32(pid)),
+        nullptr, nullptr, nullptr);
 }
 
 }  // namespace
