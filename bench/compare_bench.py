@@ -482,7 +482,8 @@ def report(figures, results):
     loads = results["loads"]
     lines = [f"Mode {results['mode']}: {results['rounds']} rounds; load average (1 min) during "
              f"the run {min(loads):.1f} to {max(loads):.1f} (median {median(loads):.1f}), "
-             f"on {results['cpus']} CPUs; niceness {results['niceness']}; keys "
+             f"on {results['cpus']} CPUs; {results.get('busy_loops', 0)} busy loops beside it; "
+             f"niceness {results['niceness']}; keys "
              f"{results['key_interval'] * 1000:.0f} ms apart in a search.", "",
              "| figure | qinvara, median (min–max) | compared with, median (min–max) | ratio "
              "| target | verdict |", "|---|---|---|---|---|---|"]
@@ -594,6 +595,9 @@ def main():
                         help="seconds between the keys of a query in the timed searches "
                              "(default 0.1; the journey sends them back to back)")
     parser.add_argument("--json", type=Path, help="also write every figure here")
+    parser.add_argument("--busy-loops", type=int, default=0, dest="busy_loops",
+                        help="processes that spin beside the whole run, as other work on a "
+                             "busy machine would (default 0)")
     parser.add_argument("--nice", type=int, default=0,
                         help="niceness increment for the whole run, e.g. -10 (needs root)")
     options = parser.parse_args()
@@ -610,13 +614,20 @@ def main():
             mode[key] = getattr(options, key)
     results = {"build": str(build), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
                "host": socket.gethostname(), "cpus": os.cpu_count(), "niceness": os.nice(0),
-               "mode": options.mode, "key_interval": options.key_interval, **mode}
+               "mode": options.mode, "key_interval": options.key_interval,
+               "busy_loops": options.busy_loops, **mode}
     work = tempfile.mkdtemp(prefix="qinvara-compare-")
+    # At niceness 0, as other work would be: the programs measured keep what
+    # --nice gave them over the loops.
+    loops = [subprocess.Popen(["/bin/sh", "-c", "while :; do :; done"],
+                              preexec_fn=lambda: os.nice(-os.nice(0)))
+             for _ in range(options.busy_loops)]
     run = Run(build, work, options)
     began = time.monotonic()
     try:
         print(f"{options.mode} run: {mode['rounds']} rounds"
-              f"{' after a warm-up round' if mode['warm_up'] else ''}", flush=True)
+              f"{' after a warm-up round' if mode['warm_up'] else ''}"
+              f"{f', {options.busy_loops} busy loops beside it' if loops else ''}", flush=True)
         figures = run_rounds(run, mode)
     except BaseException:
         print(f"failed; the logs are kept in {run.logs}", file=sys.stderr)
@@ -624,6 +635,9 @@ def main():
     finally:
         results["loads"] = run.loads
         run.close()
+        for loop in loops:
+            loop.kill()
+            loop.wait()
     shutil.rmtree(work)
     results["minutes"] = (time.monotonic() - began) / 60
     print(f"\n{results['minutes']:.1f} minutes\n")
