@@ -13,10 +13,12 @@
 namespace qinvara::forms {
 
 BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
-    : keys_([this, keyLeft = std::move(keyLeft)](int key, int modifiers) {
-          // The pages this view opened share its scripts; their keys are theirs.
-          if (gtk_widget_has_focus(view_)) keyLeft(key, modifiers);
-      }),
+    : keys_(
+          [this, keyLeft = std::move(keyLeft)](int key, int modifiers) {
+              // The pages this view opened share its scripts; their keys are theirs.
+              if (gtk_widget_has_focus(view_)) keyLeft(key, modifiers);
+          },
+          [this] { keyHold_.Taken(); }),
       view_(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
                                     "settings", SharedWebSettings(), "user-content-manager",
                                     keys_.Manager(), nullptr))),
@@ -27,7 +29,8 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
              }),
       requests_(view_, [this] { return State(); }),
       progress_(
-          view_, [this] { return State(); }, [this] { return Address(); }) {
+          view_, [this] { return State(); }, [this] { return Address(); }),
+      keyHold_(view_) {
     TrackView(view_);
     AskPagePowers(view_);
     AllowPageWindows(view_);

@@ -13,6 +13,7 @@
 #include "forms/ReportedAddress.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
+#include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/PageKeys.h"
 #include "forms/gtk/PageRequests.h"
 
@@ -64,6 +65,7 @@ class BrowserView {
     PageGuard guard_;
     PageRequests requests_;
     LoadProgress progress_;
+    PageKeyHolder keyHold_;
 };
 
 }  // namespace qinvara::forms

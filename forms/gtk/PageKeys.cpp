@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kWorld = "qinvara";
 constexpr const char* kHandler = "keyLeft";
+constexpr const char* kPressHandler = "pressTaken";
 
 // The page's own listeners have run once the event is dispatched; whether one
 // cancelled it is known by then. Keys a page makes up itself are not reported.
@@ -22,13 +23,20 @@ addEventListener("keydown", (event) => {
     window.webkit.messageHandlers.keyLeft.postMessage(event.keyCode + " " + modifiers);
   });
 }, true);
+// Once the page has dealt with a press, its default action (the focus moved
+// into a field, say) included, any key sent from then on reaches it after the
+// press (PageKeyHold).
+addEventListener("mousedown", (event) => {
+  if (event.isTrusted) setTimeout(() => window.webkit.messageHandlers.pressTaken.postMessage(0));
+}, true);
 )";
 
 }  // namespace
 
-PageKeys::PageKeys(std::function<void(int, int)> left)
+PageKeys::PageKeys(std::function<void(int, int)> left, std::function<void()> pressTaken)
     : manager_(GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new())),
-      left_(std::move(left)) {
+      left_(std::move(left)),
+      pressTaken_(std::move(pressTaken)) {
     WebKitUserScript* script = webkit_user_script_new_for_world(
         kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kWorld, nullptr, nullptr);
@@ -38,6 +46,10 @@ PageKeys::PageKeys(std::function<void(int, int)> left)
                      this);
     webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(), kHandler,
                                                                          kWorld);
+    g_signal_connect(manager_.get(), "script-message-received::pressTaken",
+                     G_CALLBACK(OnPressTaken), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(),
+                                                                         kPressHandler, kWorld);
 }
 
 PageKeys::~PageKeys() {
@@ -45,6 +57,12 @@ PageKeys::~PageKeys() {
     g_signal_handlers_disconnect_by_data(manager_.get(), this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(), kHandler,
                                                                            kWorld);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(),
+                                                                           kPressHandler, kWorld);
+}
+
+void PageKeys::OnPressTaken(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+    static_cast<PageKeys*>(self)->pressTaken_();
 }
 
 void PageKeys::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {

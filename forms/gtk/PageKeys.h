@@ -19,8 +19,9 @@ namespace qinvara::forms {
 
 class PageKeys {
   public:
-    // `left(virtualKey, modifiers)` hears of each key the page left.
-    explicit PageKeys(std::function<void(int, int)> left);
+    // `left(virtualKey, modifiers)` hears of each key the page left;
+    // `pressTaken` of each press the page has in hand.
+    PageKeys(std::function<void(int, int)> left, std::function<void()> pressTaken);
     ~PageKeys();
     PageKeys(const PageKeys&) = delete;
     PageKeys& operator=(const PageKeys&) = delete;
@@ -33,7 +34,11 @@ class PageKeys {
                           gpointer self);
 
     GObjectRef<WebKitUserContentManager> manager_;
+    static void OnPressTaken(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
+                             gpointer self);
+
     std::function<void(int, int)> left_;
+    std::function<void()> pressTaken_;
 };
 
 }  // namespace qinvara::forms

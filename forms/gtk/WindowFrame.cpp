@@ -7,6 +7,7 @@
 
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/PageGuard.h"
+#include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/WindowLayout.h"
 
 namespace qinvara::forms {
@@ -177,6 +178,12 @@ gboolean WindowFrame::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
     auto* frame = static_cast<WindowFrame*>(self);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
+        // A key right after a press into the page waits for the page to take
+        // the press; it comes here again once it may go.
+        if (PageKeyHolder* holder = PageKeyHolder::Of(focus); holder && holder->Hold(event))
+            return TRUE;
+    }
     KeyInput key;
     key.virtualKey = VirtualKeyOf(widget, event);
     key.modifiers = ModifierBits(event->state);

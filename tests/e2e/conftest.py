@@ -13,7 +13,7 @@ import pytest
 from testbed import namespace, update_server
 from testbed.certificates import Certificates
 from testbed.design import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST  # noqa: F401
-from testbed.display import VirtualDisplay
+from testbed.display import TEST_SETTINGS, VirtualDisplay
 from testbed.launcher import Launcher
 from testbed.servers import LocalServers
 from testbed.session import Session
@@ -45,12 +45,14 @@ def servers(_running_servers):
 
 @pytest.fixture
 def display(tmp_path):
-    """display(width, height, monitors=None): a new screen of that size with
-    openbox; `monitors` lays it out as several (testbed.display.VirtualDisplay)."""
+    """display(width, height, monitors=None, window_manager_settings=TEST_SETTINGS):
+    a new screen of that size with openbox; `monitors` lays it out as several
+    (testbed.display.VirtualDisplay)."""
     made = []
 
-    def make(width=1280, height=800, monitors=None):
+    def make(width=1280, height=800, monitors=None, window_manager_settings=TEST_SETTINGS):
         screen = VirtualDisplay(width, height, tmp_path / f"display-{len(made) + 1}",
+                                window_manager_settings=window_manager_settings,
                                 monitors=monitors)
         made.append(screen)
         return screen

@@ -3,6 +3,9 @@ field, the address the result view is sent to and what reaches the mirror, the
 view over the page, the home-page watch, back and forward, pages that open
 windows or dialogs, the 32-byte limit of the field, and keys in the page."""
 
+import os
+import signal
+import subprocess
 import time
 from urllib.parse import quote
 
@@ -12,6 +15,7 @@ from conftest import MAIN_WINDOW_NAME, MIRROR_HOST
 from testbed import process_tree
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.design import HOME_BUTTON_POINT, RESULT_PLACE, SEARCH_PAGE, WHITE, search_address
+from testbed.display import settings_leaving_clicks_alone
 from testbed.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
 from testbed.unicode_keys import add_unicode_keys
 from testbed.waiting import wait_for
@@ -570,3 +574,70 @@ def test_esc_in_the_page_closes_the_window_only_when_the_page_leaves_it(session,
     session.type_query("w", then=())
     session.mirror.wait_for_report(f"field-{field}", "vw")
     assert session.program.running() and session.window.is_viewable()
+
+
+# Keys typed at once after a click into a page reach the field clicked, even
+# while the page's process is slow: the program holds them until the page has
+# taken the click. The window manager here leaves presses alone, so that the
+# order the program gets is the order they were made in.
+
+ROUNDS = 50
+
+
+def started_at(pid):
+    with open(f"/proc/{pid}/stat", "rb") as stat:
+        return int(stat.read().rsplit(b")", 1)[1].split()[19])
+
+
+@pytest.fixture
+def two_busy_loops():
+    loops = [subprocess.Popen(["/bin/sh", "-c", "while :; do :; done"]) for _ in range(2)]
+    yield
+    for loop in loops:
+        loop.kill()
+        loop.wait()
+
+
+def test_keys_typed_right_after_a_click_reach_the_field_clicked_while_the_page_stalls(
+        app, mirror, display, tmp_path, two_busy_loops):
+    screen = display(window_manager_settings=settings_leaving_clicks_alone(tmp_path))
+    program = app(display=screen)
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
+    session = SearchSession(program, mirror)
+    session.type_query("order")
+    session.mirror.wait_for_report("href", search_address("order"))
+    session.wait_page_area("results")
+    # The results page's process is the newest: the counter page's came first.
+    page = max(process_tree.web_processes(program.pid), key=started_at)
+
+    values = {field: "" for field in session.mirror.fields}
+    for round_number in range(ROUNDS):
+        field = list(values)[round_number % 2]  # each click moves the page's focus
+        other = list(values)[1 - round_number % 2]
+        token = "ab" if round_number % 2 == 0 else "xy"
+        seen = {f: len(session.mirror.reports(f"field-{f}")) for f in values}
+        os.kill(page, signal.SIGSTOP)
+        try:
+            session.window.click(*in_view(*session.mirror.fields[field].centre))
+            session.type_query(token, then=())
+        finally:
+            os.kill(page, signal.SIGCONT)
+        # One report for each key, in whatever order they reach the mirror.
+        value = wait_for(lambda: next(
+            (v for v in session.mirror.reports(f"field-{field}")[seen[field]:]
+             if len(v) == len(values[field]) + len(token)), None),
+            30, f"round {round_number + 1}: {token!r} in {field}; "
+                f"got {session.mirror.reports(f'field-{field}')[seen[field]:]}")
+        # The click put the caret somewhere in the text: the keys went in there, in order.
+        assert any(value[:at] + token + value[at + len(token):] == value
+                   and value[:at] + value[at + len(token):] == values[field]
+                   for at in range(len(value) - len(token) + 1)), \
+            f"round {round_number + 1}: {field} went from {values[field]!r} to {value!r}"
+        # A report of the other field may come late, but none is longer.
+        others = session.mirror.reports(f"field-{other}")[seen[other]:]
+        assert all(len(v) <= len(values[other]) for v in others), \
+            f"round {round_number + 1}: a key reached {other}: {others}"
+        values[field] = value
+    session.click(HOME_BUTTON_POINT)
+    session.wait_page_area("main")
+    assert session.search_box_text() == "order", "a key reached the search field"

@@ -16,6 +16,23 @@ from .waiting import wait_for
 # What the tests need of the window manager; None leaves openbox to its own
 # defaults, as on a desktop.
 TEST_SETTINGS = Path(__file__).with_name("openbox-rc.xml")
+
+
+def settings_leaving_clicks_alone(folder):
+    """TEST_SETTINGS without the window manager's own binding of a press in a
+    window (focus and raise), written into `folder`. With it, openbox holds
+    each press until it has acted on it while keys go on, so that a key typed
+    right after a click can reach the program before the click: a test of the
+    order of clicks and keys uses these settings, and cannot focus a window
+    by clicking it."""
+    text = TEST_SETTINGS.read_text()
+    start = text.index('<context name="Client">')
+    end = text.index("</context>", start) + len("</context>")
+    path = Path(folder) / "openbox-rc-clicks-left-alone.xml"
+    path.write_text(text[:start] + text[end:])
+    return path
+
+
 # An X server without a screen whose outputs can be laid out with xrandr.
 DUMMY_CONFIG = """\
 Section "ServerFlags"
