@@ -51,7 +51,7 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
         platform->GiveLaunchedPrograms("XDG_RUNTIME_DIR", runtimeFolder.Original());
     MainWindow mainWindow;
     forms::FormLayer layer(*platform);
-    instance.OnHandOver([&layer] { layer.BringForward(); });
+    instance.OnHandOver([&layer](const forms::Launch& launch) { layer.BringForward(launch); });
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
     mainWindow.SendRequests();
