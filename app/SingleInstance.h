@@ -8,13 +8,16 @@
 #include <functional>
 #include <memory>
 
+#include "forms/Launch.h"
+
 namespace qinvara {
 
 class SingleInstance {
   public:
     // Claims `applicationId` on the session bus, when there is one: either
     // this start is the program's one instance, or another holds the name
-    // and has been asked to come forward (HandedOver).
+    // and has been asked to come forward (HandedOver), for the launch this
+    // start was given by its launcher.
     explicit SingleInstance(const char* applicationId);
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -23,8 +26,9 @@ class SingleInstance {
     // Another instance runs and was asked to come forward: this one ends.
     bool HandedOver() const { return handedOver_; }
 
-    // `comeForward` runs, on the event loop, whenever a later start hands over.
-    void OnHandOver(std::function<void()> comeForward);
+    // `comeForward` runs, on the event loop, whenever a later start hands
+    // over, with the launch that start was given (empty when it had none).
+    void OnHandOver(std::function<void(const forms::Launch&)> comeForward);
 
   private:
     static void Activated(GApplication*, gpointer self);
@@ -34,7 +38,7 @@ class SingleInstance {
     };
     std::unique_ptr<GApplication, Unref> application_;
     bool handedOver_ = false;
-    std::function<void()> comeForward_;
+    std::function<void(const forms::Launch&)> comeForward_;
 };
 
 }  // namespace qinvara

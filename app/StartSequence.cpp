@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "app/GStreamerRegistry.h"
 #include "app/MainWindow.h"
 #include "app/RuntimeFolder.h"
 #include "app/SingleInstance.h"
@@ -30,7 +32,7 @@ void ExitRoutine() {}
 
 }  // namespace
 
-int RunProgram(RuntimeFolder& runtimeFolder) {
+int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry) {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
@@ -49,16 +51,19 @@ int RunProgram(RuntimeFolder& runtimeFolder) {
     // The browser the reminder opens outlives the program and its folder.
     if (!runtimeFolder.Made().empty())
         platform->GiveLaunchedPrograms("XDG_RUNTIME_DIR", runtimeFolder.Original());
+    // Nor may it fill a registry in a folder that goes with the program.
+    if (!registry.Folder().empty()) platform->GiveLaunchedPrograms("GST_REGISTRY", std::nullopt);
     MainWindow mainWindow;
     forms::FormLayer layer(*platform);
-    instance.OnHandOver([&layer] { layer.BringForward(); });
+    instance.OnHandOver([&layer](const forms::Launch& launch) { layer.BringForward(launch); });
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
     mainWindow.SendRequests();
     GlobalInitialisation();
     // The reminder's buttons end the process without running destructors.
-    layer.SetExitRoutine([&runtimeFolder] {
+    layer.SetExitRoutine([&runtimeFolder, &registry] {
         ExitRoutine();
+        registry.Remove();
         runtimeFolder.Remove();
     });
     if (!layer.LoadStartupWindow(mainWindow.Form())) {

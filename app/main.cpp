@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GStreamerRegistry.h"
 #include "app/RuntimeFolder.h"
 #include "app/StartSequence.h"
 
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
     // First of all, before any thread starts or GLib asks where the session's
     // files go. Static, so that it is removed also when something calls exit().
     static qinvara::RuntimeFolder runtimeFolder;
-    return qinvara::RunProgram(runtimeFolder);
+    // In it, and so removed before it.
+    static qinvara::GStreamerRegistry gstreamerRegistry;
+    return qinvara::RunProgram(runtimeFolder, gstreamerRegistry);
 }

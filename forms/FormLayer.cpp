@@ -60,7 +60,7 @@ bool FormLayer::LoadWindow(const Form& form, bool modal) {
     return true;
 }
 
-void FormLayer::BringForward() {
+void FormLayer::BringForward(const Launch& launch) {
     // The latest window the user can work in: a modal one disables those
     // under it. Under a message box every window is disabled: the latest shown.
     WindowInstance* current = nullptr;
@@ -73,7 +73,7 @@ void FormLayer::BringForward() {
             currentEnabled = enabled;
         }
     }
-    if (current != nullptr) platform_.ActivateWindow(current->native);
+    platform_.ComeForward(current != nullptr ? current->native : NativeWindow::None, launch);
 }
 
 std::uint64_t FormLayer::Create(const Form& form, bool owned) {

@@ -16,6 +16,7 @@
 
 #include "forms/ControlRef.h"
 #include "forms/FormTable.h"
+#include "forms/Launch.h"
 #include "forms/Platform.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
@@ -50,8 +51,9 @@ class FormLayer final : private PlatformListener {
     // Another start of the program handed over to this one: the window the
     // user works in (a modal window over the others, else the main window)
     // comes forward, restored if minimised, as loading a window that is
-    // already there brings it forward. Nothing before a window is shown.
-    void BringForward();
+    // already there brings it forward; nothing comes before a window is
+    // shown. The launch the later start handed over is answered either way.
+    void BringForward(const Launch& launch = {});
     // A start-up failure: the message, then kFatalExitStatus, no exit routine.
     [[noreturn]] void FailFatally(const std::string& utf8Message);
 

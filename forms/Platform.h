@@ -13,6 +13,7 @@
 
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
+#include "forms/Launch.h"
 
 namespace qinvara::forms {
 
@@ -124,6 +125,11 @@ class Platform {
     virtual void ShowWindow(NativeWindow window) = 0;  // shows and activates
     virtual void HideWindow(NativeWindow window) = 0;
     virtual void ActivateWindow(NativeWindow window) = 0;  // restores when minimised
+    // Activates `window` as ActivateWindow does, for a later start that handed
+    // `launch` over: the window comes forward by the launch's right and the
+    // launcher's feedback ends. With `window` None (nothing shown yet) only
+    // the feedback ends.
+    virtual void ComeForward(NativeWindow window, const Launch& launch) = 0;
     virtual void MinimizeWindow(NativeWindow window) = 0;
     virtual void SetWindowEnabled(NativeWindow window, bool enabled) = 0;
     virtual bool IsWindowEnabled(NativeWindow window) const = 0;

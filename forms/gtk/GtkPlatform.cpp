@@ -12,6 +12,7 @@
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/IdleWork.h"
+#include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
@@ -113,6 +114,13 @@ void GtkPlatform::ShowWindow(NativeWindow window) { Frame(window).Show(); }
 void GtkPlatform::HideWindow(NativeWindow window) { Frame(window).Hide(); }
 void GtkPlatform::ActivateWindow(NativeWindow window) { Frame(window).Activate(); }
 void GtkPlatform::MinimizeWindow(NativeWindow window) { Frame(window).Minimize(); }
+
+void GtkPlatform::ComeForward(NativeWindow window, const Launch& launch) {
+    if (window == NativeWindow::None)
+        EndLaunchFeedback(launch);
+    else
+        Frame(window).ComeForward(launch);
+}
 void GtkPlatform::BeginMoveByBody(NativeWindow window) { Frame(window).BeginMoveByBody(); }
 
 void GtkPlatform::SetWindowEnabled(NativeWindow window, bool enabled) {

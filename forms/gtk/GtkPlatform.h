@@ -40,6 +40,7 @@ class GtkPlatform final : public Platform {
     void ShowWindow(NativeWindow window) override;
     void HideWindow(NativeWindow window) override;
     void ActivateWindow(NativeWindow window) override;
+    void ComeForward(NativeWindow window, const Launch& launch) override;
     void MinimizeWindow(NativeWindow window) override;
     void SetWindowEnabled(NativeWindow window, bool enabled) override;
     bool IsWindowEnabled(NativeWindow window) const override;

@@ -7,6 +7,7 @@
 
 #include "forms/PagePowers.h"
 #include "forms/PageWindowLimit.h"
+#include "forms/gtk/ChooserSettings.h"
 #include "forms/gtk/FailedLoads.h"
 #include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/LoadProgress.h"
@@ -38,6 +39,7 @@ gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpoin
         return TRUE;
     }
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    KeepChooserSettingsInMemory();
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         "保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
         "取消", GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);

@@ -6,6 +6,7 @@
 #endif
 
 #include "forms/gtk/GtkInput.h"
+#include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/WindowLayout.h"
@@ -83,6 +84,13 @@ void WindowFrame::Show() {
 
 void WindowFrame::Activate() {
     if (gtk_widget_get_visible(window_)) gtk_window_present(GTK_WINDOW(window_));
+}
+
+void WindowFrame::ComeForward(const Launch& launch) {
+    if (gtk_widget_get_visible(window_))
+        ComeForwardForLaunch(GTK_WINDOW(window_), launch);
+    else
+        EndLaunchFeedback(launch);
 }
 
 void WindowFrame::BeginMoveByBody() {

@@ -31,6 +31,7 @@ class WindowFrame {
     void Show();  // shows and activates
     void Hide() { gtk_widget_hide(window_); }
     void Activate();
+    void ComeForward(const Launch& launch);
     void Minimize() { gtk_window_iconify(GTK_WINDOW(window_)); }
     void SetEnabled(bool enabled) { gtk_widget_set_sensitive(window_, enabled); }
     bool IsEnabled() const { return gtk_widget_get_sensitive(window_) != FALSE; }

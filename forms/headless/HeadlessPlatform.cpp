@@ -67,6 +67,11 @@ void HeadlessPlatform::ActivateWindow(NativeWindow window) {
     active = window;
 }
 
+void HeadlessPlatform::ComeForward(NativeWindow window, const Launch& launch) {
+    if (window != NativeWindow::None) ActivateWindow(window);
+    answeredLaunches.push_back(launch);
+}
+
 void HeadlessPlatform::MinimizeWindow(NativeWindow window) {
     windows.at(window).minimized = true;
     log.push_back("minimize " + NameOf(window));

@@ -63,6 +63,7 @@ class HeadlessPlatform final : public Platform {
     void ShowWindow(NativeWindow window) override;
     void HideWindow(NativeWindow window) override;
     void ActivateWindow(NativeWindow window) override;
+    void ComeForward(NativeWindow window, const Launch& launch) override;
     void MinimizeWindow(NativeWindow window) override;
     void SetWindowEnabled(NativeWindow window, bool enabled) override;
     bool IsWindowEnabled(NativeWindow window) const override;
@@ -151,6 +152,7 @@ class HeadlessPlatform final : public Platform {
     std::map<NativeControl, ControlRecord> controls;
     NativeWindow active = NativeWindow::None;
     NativeControl focus = NativeControl::None;
+    std::vector<Launch> answeredLaunches;  // every launch ComeForward answered
     std::vector<std::string> log;          // what the layer asked for, in order
     mutable std::size_t addressReads = 0;  // CurrentAddress calls: the home-page watch reads
     std::vector<std::pair<std::string, std::string>> messages;  // plain ones: text, caption

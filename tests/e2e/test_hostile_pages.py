@@ -118,7 +118,9 @@ def test_windows_a_page_opens_by_itself_do_not_open(app, servers):
     assert other_windows(program) == []
 
 
-def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, home):
+def open_the_chooser(app, servers):
+    """A results page whose click downloads setup.exe; the click made, the
+    program and the "保存文件" chooser it opens."""
     servers.route(SEARCH_PAGE, results_page("""
         document.getElementById("b").onclick = () => { location.href = "/setup.exe"; };"""),
                   host=MIRROR_HOST)
@@ -131,14 +133,57 @@ def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, 
     chooser = wait_for(lambda: next((w for w in other_windows(program)
                                      if w.name == CHOOSER_TITLE), None), 30,
                        f'the "{CHOOSER_TITLE}" chooser')
+    wait_for(program.window_of(chooser.id).is_active, 30, "the chooser's focus")
+    return program, chooser
+
+
+# A desktop with a settings service (dconf, started by the session bus when
+# asked) is where the chooser's settings would be written under HOME.
+SESSIONS = [pytest.param(False, id="no-session-bus"),
+            pytest.param(True, id="session-bus-with-settings-service")]
+
+
+def settings_file(app, bus):
+    """Starts the session bus at wish, and gives where the settings service
+    would keep the user's settings: the session's config folder."""
+    if bus:
+        app.session.start_bus()
+    return Path(app.session.variables.get("XDG_CONFIG_HOME", Path(app.session.home) / ".config"),
+                "dconf", "user")
+
+
+@pytest.mark.parametrize("bus", SESSIONS)
+def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, home, bus):
+    settings = settings_file(app, bus)
+    program, _ = open_the_chooser(app, servers)
     assert not any(name.endswith("setup.exe") for name in files_under(home)), \
         "nothing is written before the user chooses"
-    wait_for(program.window_of(chooser.id).is_active, 30, "the chooser's focus")
     program.window.key("Escape")
     wait_for(lambda: not other_windows(program), 30, "the chooser to close")
     time.sleep(1)
-    assert not any(name.endswith("setup.exe") for name in files_under(home))
     assert program.running()
+    program.window.close_by_window_manager()
+    assert program.wait_exit() == 0
+    # Neither the chooser's settings nor GStreamer's registry, which the
+    # engine starts to tell the download's type.
+    assert files_under(home) <= ALLOWED_UNDER_HOME, files_under(home) - ALLOWED_UNDER_HOME
+    assert not settings.exists()
+
+
+@pytest.mark.parametrize("bus", SESSIONS)
+def test_a_saved_download_writes_the_chosen_file_and_nothing_else(app, servers, home, bus):
+    settings = settings_file(app, bus)
+    program, chooser = open_the_chooser(app, servers)
+    # The chooser offers the page's name in the home folder (there is no
+    # download folder in the test's session): Enter saves there.
+    program.window_of(chooser.id).key("Return")
+    saved = Path(home) / "setup.exe"
+    wait_for(lambda: saved.is_file() and saved.read_bytes() == SETUP_BYTES, 30,
+             "the download to be saved where the chooser said")
+    program.window.close_by_window_manager()
+    assert program.wait_exit() == 0
+    assert files_under(home) - ALLOWED_UNDER_HOME == {"setup.exe"}
+    assert not settings.exists()
 
 
 def test_the_program_keeps_no_files_under_home(app, servers, home):

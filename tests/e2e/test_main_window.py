@@ -14,6 +14,7 @@ from testbed.design import (ABOUT_TITLE, MAIN_WINDOW_SIZE, SEARCH_PAGE, SHADE_IN
                             STRIP_BLUE, STRIP_BOTTOM, WHITE, search_address)
 from testbed.fake_mirror import FakeMirror
 from testbed.placements import PlacementLog
+from testbed.startup_notification import StartupNotifications, startup_id
 from testbed.waiting import wait_for
 
 WIDTH, HEIGHT = MAIN_WINDOW_SIZE
@@ -441,3 +442,37 @@ def test_a_second_start_hands_over_to_the_running_program_and_ends(app, display,
     servers.wait_for_request(COUNTER_PAGE, host=UPDATE_HOST)
     assert len(servers.requests_for(COUNTER_PAGE, host=UPDATE_HOST)) == 1
     assert len(servers.requests_for(UPDATE_SWITCH, host=UPDATE_HOST)) == 1
+
+
+def test_a_launcher_hears_both_a_first_start_and_a_handed_over_one_complete(app, display):
+    """A menu or a dock announces each launch and shows a busy cursor until
+    the program says the launch is complete; a second start never opens the
+    display, so the running program answers for it."""
+    app.session.start_bus()
+    screen = display(*SCREEN)
+    with StartupNotifications(screen) as launcher:
+        first_id = startup_id("first", launcher.server_time())
+        launcher.announce(first_id)
+        first = app(screen, extra_env={"DESKTOP_STARTUP_ID": first_id})
+        wait_for(lambda: launcher.removed(first_id), 30, "the first launch to be complete")
+        wait_for(first.window.is_active, 30, "the main window to be active")
+        first.window.type("a")
+        subprocess.run(["xdotool", "windowminimize", str(first.window.id)], check=True,
+                       env={**os.environ, **screen.environment()})
+        wait_for(first.window.is_iconified, 30, "the main window to be minimised")
+
+        # The click on the launcher comes after the last key the program saw.
+        click_time = launcher.server_time()
+        second_id = startup_id("second", click_time)
+        launcher.announce(second_id)
+        second = app(screen, wait=False, extra_env={"DESKTOP_STARTUP_ID": second_id})
+        assert second.wait_exit(timeout=30) == 0
+        wait_for(lambda: launcher.removed(second_id), 30, "the handed-over launch to be complete")
+        wait_for(first.window.is_active, 30, "the running program's window to be active")
+        # The window came forward as of the click: the window manager's
+        # focus-stealing prevention weighs that time, not the earlier key's.
+        assert launcher.window_launch(first.window.id) == (second_id, click_time)
+        # Each launch ended (a repeated "remove" is harmless), and no other.
+        removed = [fields.get("ID") for _, fields in launcher.heard("remove")]
+        assert list(dict.fromkeys(removed)) == [first_id, second_id]
+        assert second.top_level_windows() == []

@@ -92,3 +92,25 @@ def test_with_an_x_server_too_the_program_takes_x11(app, wayland):
     program = app(wait=False, unset_env=("GDK_BACKEND",), extra_env=wayland.environment())
     program.wait_for_window(timeout=60)
     assert wayland.windows() == []
+
+
+def test_a_start_handed_over_with_its_launcher_s_token_asks_the_window_forward(app, wayland):
+    """On Wayland a window comes forward only with a token its launcher got
+    from the compositor. A second start hands its token to the running
+    program; this compositor (sway as it comes) answers a window that asks
+    with a good token by marking it as wanting attention, and ignores a
+    request without one, such as GTK's own from a window never clicked."""
+    app.session.start_bus()
+    wayland_only = {"display": wayland, "wait": False, "unset_env": ("GDK_BACKEND", "DISPLAY")}
+    app(**wayland_only)
+    wayland.wait_for_window(MAIN_WINDOW_NAME, timeout=60)
+    wait_for(lambda: wayland.window(MAIN_WINDOW_NAME)["focused"], 30, "the keyboard focus")
+    wayland.msg("workspace", "2")  # the user moves on: the window is out of sight
+    wait_for(lambda: not wayland.window(MAIN_WINDOW_NAME)["focused"], 30, "the focus to leave")
+    assert not wayland.window(MAIN_WINDOW_NAME)["urgent"]
+
+    second = app(**wayland_only, extra_env={"XDG_ACTIVATION_TOKEN": wayland.activation_token()})
+    assert second.wait_exit(timeout=30) == 0
+    wait_for(lambda: wayland.window(MAIN_WINDOW_NAME)["urgent"], 30,
+             "the running program's window to ask for attention")
+    assert [w["name"] for w in wayland.windows()] == [MAIN_WINDOW_NAME]

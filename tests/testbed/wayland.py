@@ -8,6 +8,7 @@ it is an ordinary user, as the machine's own user outside it.
 
 import json
 import os
+import struct
 import subprocess
 import tempfile
 from pathlib import Path
@@ -16,11 +17,15 @@ from PIL import Image
 
 from .session import MOST_SOCKET_PATH
 from .virtual_pointer import VirtualPointer
+from .wayland_wire import WaylandWire, read_string
 from .waiting import DEFAULT_TIMEOUT, wait_for
 
 NOBODY = 65534
 # sway's own socket in the runtime folder: "/sway-ipc.UID.PID.sock".
 LONGEST_SOCKET_NAME = len("/sway-ipc.65534.4194304.sock")
+# xdg-activation-v1: its request for a token, and the token's own.
+ACTIVATION_GET_TOKEN = 1
+TOKEN_COMMIT, TOKEN_DONE = 3, 0
 
 
 def _config(outputs, xwayland):
@@ -60,7 +65,7 @@ class WaylandDisplay:
                 ["unshare", "--user", f"--map-user={NOBODY}", f"--map-group={NOBODY}",
                  "sway", "--config", str(config)],
                 env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        self._keyboard = self._pointer = None
+        self._keyboard = self._pointer = self._launcher = None
         try:
             wait_for(self._ready, 20, "sway to start", interval=0.05)
             # A seat without a keyboard offers none to its clients, and a
@@ -149,6 +154,23 @@ class WaylandDisplay:
         let_go = [arg for modifier in modifiers for arg in ("-m", modifier)]
         self._wtype(*held, "-k", name, *let_go)
 
+    # A launcher.
+
+    def activation_token(self):
+        """A token of xdg-activation, as a launcher asks the compositor for one
+        and gives it to the program it starts (XDG_ACTIVATION_TOKEN). The
+        launcher stays connected, so that its tokens stay good."""
+        if self._launcher is None:
+            self._launcher = WaylandWire(self.socket)
+        activation = self._launcher.bind("xdg_activation_v1")
+        token = self._launcher.new_id()
+        self._launcher.send(activation, ACTIVATION_GET_TOKEN, struct.pack("=I", token))
+        self._launcher.send(token, TOKEN_COMMIT, b"")
+        for sender, opcode, body in self._launcher.until_synced():
+            if sender == token and opcode == TOKEN_DONE:
+                return read_string(body)
+        raise RuntimeError("the compositor gave no activation token")
+
     # The screen.
 
     def screenshot(self):
@@ -160,6 +182,8 @@ class WaylandDisplay:
             return image.convert("RGB")
 
     def close(self):
+        if self._launcher is not None:
+            self._launcher.close()
         if self._pointer is not None:
             self._pointer.close()
         if self._keyboard is not None:

@@ -303,6 +303,24 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
     EXPECT_EQ(platform.log, std::vector<std::string>{"activate Main"}) << "once it is gone";
 }
 
+// The launch a later start hands over is answered whether or not a window can
+// come forward for it, so that no launcher's busy cursor waits for nothing.
+TEST_F(FormLayerTest, BringForwardAnswersTheLaunchWithTheWindowOrWithoutOne) {
+    const Launch early{.startupId = "menu-1_TIME10", .activationToken = ""};
+    layer.BringForward(early);
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "activate Main"), 0);
+    EXPECT_EQ(platform.answeredLaunches, std::vector<Launch>{early}) << "before any window";
+
+    layer.LoadStartupWindow(mainForm);
+    layer.Minimize(mainForm.window.name);
+    platform.log.clear();
+    const Launch later{.startupId = "menu-2_TIME20", .activationToken = "token-2"};
+    layer.BringForward(later);
+    EXPECT_EQ(platform.log, std::vector<std::string>{"activate Main"});
+    EXPECT_FALSE(platform.WindowOf(Main()).minimized);
+    EXPECT_EQ(platform.answeredLaunches, (std::vector<Launch>{early, later}));
+}
+
 TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
     layer.LoadStartupWindow(mainForm);
     platform.SetWindowEnabled(Main(), false);  // already disabled before the dialog
