@@ -13,6 +13,7 @@
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/IdleWork.h"
 #include "forms/gtk/TextLanguage.h"
+#include "forms/gtk/TextSize.h"
 #include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
 
@@ -68,6 +69,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
     // The program keeps no files: not even a list of the files it saved.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
     ShapeTextAsSimplifiedChinese();
+    FitDesktopFontToForms();
     // The font map reads the font configuration on a thread of its own from
     // the moment it exists, and the first text measured waits for that: made
     // now, it reads while the browser views are made.
