@@ -106,6 +106,9 @@ def test_with_an_x_server_too_the_program_takes_x11(app, wayland):
 # has other ink.
 
 ABOUT_INTRO = (16, 88, 328, 72)
+# The paragraph's glyphs are at most 12 pixels tall; its caret is a line's
+# 18, one pixel wide.
+CARET_HEIGHT = 15
 LABELS = {
     MAIN_WINDOW_NAME: {"关于": (872, 8, 24, 16)},
     ABOUT_TITLE: {"Qinvara": (56, 24, 160, 24), "版本：1.0": (89, 56, 63, 16),
@@ -116,6 +119,11 @@ LABELS = {
                      "更新信息：": (8, 77, 120, 16)},
 }
 REMINDER_BUTTONS = {"不了，谢谢！": (48, 258, 88, 24), "立即果断前往官方下载": (233, 237, 144, 48)}
+# The client areas on Wayland, where no program learns its frame's size:
+# the forms' outer size less the 6 x 25 pixels of the frame they were
+# drawn in.
+WAYLAND_CLIENT = {MAIN_WINDOW_NAME: MAIN_WINDOW_SIZE, ABOUT_TITLE: (353, 205),
+                  REMINDER_TITLE: (388, 303)}
 # A point of each window's own background, away from every control.
 BACKGROUND_POINT = {MAIN_WINDOW_NAME: (871, 8), ABOUT_TITLE: (2, 2), REMINDER_TITLE: (2, 2)}
 # Ink: a pixel this far from the background in some channel; the faintest
@@ -153,14 +161,32 @@ def size_of(points):
     return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
+def caret_columns(client, box, is_ink):
+    """The columns of `box` that hold a text caret: an unbroken stroke as
+    tall as a line, which no glyph of the paragraph's font has. It blinks,
+    so it is no part of the text."""
+    left, top, width, height = box
+    found = set()
+    for x in range(left, left + width):
+        run = 0
+        for y in range(top, top + height):
+            run = run + 1 if is_ink(client.getpixel((x, y))) else 0
+            if run >= CARET_HEIGHT:
+                found.add(x)
+                break
+    return found
+
+
 def text_lines(client, box, background):
-    """Each line of ink in `box`: (top, bottom, left, right), exclusive."""
+    """Each line of ink in `box`, the caret left out: (top, bottom, left,
+    right), exclusive."""
     left, top, width, height = box
     is_ink = label_ink(background)
+    caret = caret_columns(client, box, is_ink)
     lines, current = [], None
     for y in range(top, top + height + 1):
         inked = [x for x in range(left, left + width)
-                 if y < top + height and is_ink(client.getpixel((x, y)))]
+                 if y < top + height and x not in caret and is_ink(client.getpixel((x, y)))]
         if inked:
             start, end = min(inked), max(inked) + 1
             current = ((current[0], y + 1, min(current[2], start), max(current[3], end))
@@ -216,8 +242,8 @@ def x11_client(window):
 
 def wayland_client(wayland, title):
     """The window's client area: sway's rectangle holds the window's own
-    surface at window_rect, inside the compositor's border; its title bar
-    lies above, outside the rectangle."""
+    surface at window_rect, inside sway's border; its title bar lies
+    above, outside the rectangle."""
     def shoot():
         window = wayland.window(title)
         inner = window["window_rect"]
@@ -241,9 +267,19 @@ def same_lines(x11, wayland):
         for a, b in zip(x11, wayland))
 
 
-@pytest.mark.parametrize("title", [MAIN_WINDOW_NAME, ABOUT_TITLE, REMINDER_TITLE],
-                         ids=["main window", "About", "reminder"])
-def test_every_text_is_whole_inside_its_window_as_on_x11(app, servers, wayland, title):
+# The frames sway gives: its default, a title bar and a border, and a
+# thick border alone; the main window, which paints its own, gets none.
+TITLED, THICK_BORDER = "normal", "pixel 9"
+
+
+@pytest.mark.parametrize("title, frame", [
+    (MAIN_WINDOW_NAME, TITLED),
+    (ABOUT_TITLE, TITLED), (ABOUT_TITLE, THICK_BORDER),
+    (REMINDER_TITLE, TITLED), (REMINDER_TITLE, THICK_BORDER),
+], ids=["main window", "About, titled", "About, thick border",
+        "reminder, titled", "reminder, thick border"])
+def test_every_text_is_whole_inside_its_window_as_on_x11(
+        app, servers, request, tmp_path, title, frame):
     if title == REMINDER_TITLE:
         for target, body in [(UPDATE_SWITCH, b"1"), ("/cp/qvnr/gx/zxbb.txt", b"2.0"),
                              ("/cp/qvnr/gx/gxxx.txt", "本次更新：修复了若干问题。".encode("gbk"))]:
@@ -260,6 +296,8 @@ def test_every_text_is_whole_inside_its_window_as_on_x11(app, servers, wayland, 
     _, on_x11 = settled(x11_client(window), title)
     program.stop()  # one program a user: the next start would hand over to it
 
+    wayland = WaylandDisplay(tmp_path / "wayland", frame=frame)
+    request.addfinalizer(wayland.close)
     app(display=wayland, wait=False, unset_env=("GDK_BACKEND", "DISPLAY"))
     wayland.wait_for_window(MAIN_WINDOW_NAME if title == ABOUT_TITLE else title, timeout=60)
     if title == ABOUT_TITLE:
@@ -268,10 +306,11 @@ def test_every_text_is_whole_inside_its_window_as_on_x11(app, servers, wayland, 
         main = wayland.window(MAIN_WINDOW_NAME)["rect"]
         wayland.click(main["x"] + about_label[0], main["y"] + about_label[1])
         wayland.wait_for_window(ABOUT_TITLE)
-    if title != MAIN_WINDOW_NAME:
-        # sway frames the window itself, round its client area.
-        wait_for(lambda: wayland.window(title)["border"] == "normal", 30,
-                 "the compositor to frame the window")
+    border = "csd" if title == MAIN_WINDOW_NAME else frame.split()[0]
+    wait_for(lambda: wayland.window(title)["border"] == border, 30, f"the window's frame: {border}")
+    # The frame comes round the client area the form was drawn for, whichever it is.
+    inner = wayland.window(title)["window_rect"]
+    assert (inner["width"], inner["height"]) == WAYLAND_CLIENT[title]
     client, on_wayland = settled(wayland_client(wayland, title), title)
     client.save(wayland.work_dir / "client.png")  # for a look after a failure
 
