@@ -14,6 +14,7 @@
 #include "forms/gtk/IdleWork.h"
 #include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/TextLanguage.h"
+#include "forms/gtk/TextSize.h"
 #include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
 
@@ -69,6 +70,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
     // The program keeps no files: not even a list of the files it saved.
     g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
     ShapeTextAsSimplifiedChinese();
+    FitDesktopFontToForms();
     // The font map reads the font configuration on a thread of its own from
     // the moment it exists, and the first text measured waits for that: made
     // now, it reads while the browser views are made.

@@ -142,11 +142,14 @@ GtkWidget* MakeSingleLineEdit(const EditProps& edit) {
 namespace {
 
 // A text view in a frame that scrolls it vertically only, its scroll bar
-// shown rather than laid over the text.
+// shown rather than laid over the text. Across, the frame keeps the form's
+// width: with GTK_POLICY_NEVER it would ask for the text's widest line, and
+// a wrapped text view's widest line follows the width it was given, so the
+// About window's paragraph grew at each layout, past the window's edge.
 GtkWidget* ScrolledTextView(const std::string& content, GtkPolicyType vertical, GtkShadowType edge,
                             const std::string& css, GtkWidget** text) {
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, vertical);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_EXTERNAL, vertical);
     gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scroller), FALSE);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), edge);
     GtkWidget* view = gtk_text_view_new();

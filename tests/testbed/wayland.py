@@ -28,10 +28,10 @@ ACTIVATION_GET_TOKEN = 1
 TOKEN_COMMIT, TOKEN_DONE = 3, 0
 
 
-def _config(outputs, xwayland):
+def _config(outputs, xwayland, frame):
     lines = [f"xwayland {'enable' if xwayland else 'disable'}",
              # The compositor frames only the windows that ask for it.
-             "default_border normal", "default_floating_border normal"]
+             f"default_border {frame}", f"default_floating_border {frame}"]
     for index, (width, height, x, y) in enumerate(outputs, start=1):
         lines.append(f"output HEADLESS-{index} resolution {width}x{height} position {x} {y}")
     return "\n".join(lines) + "\n"
@@ -40,9 +40,13 @@ def _config(outputs, xwayland):
 class WaylandDisplay:
     """sway on one headless output of `width` x `height`, its sockets and
     logs in `work_dir`; `outputs` ((width, height, x, y), ...) gives more
-    than one; with `xwayland`, X clients are served too."""
+    than one; with `xwayland`, X clients are served too. `frame` is the
+    frame sway gives the windows it frames, in its own words: "normal" (a
+    title bar and a 2-pixel border), "pixel N" (a border of N pixels) or
+    "none"."""
 
-    def __init__(self, work_dir, width=1280, height=800, outputs=None, xwayland=False):
+    def __init__(self, work_dir, width=1280, height=800, outputs=None, xwayland=False,
+                 frame="normal"):
         self.work_dir = Path(work_dir)
         self.work_dir.mkdir(parents=True, exist_ok=True)
         self.runtime = self.work_dir / "runtime"
@@ -55,7 +59,7 @@ class WaylandDisplay:
         self.runtime.chmod(0o700)
         self.outputs = outputs or [(width, height, 0, 0)]
         config = self.work_dir / "sway.conf"
-        config.write_text(_config(self.outputs, xwayland))
+        config.write_text(_config(self.outputs, xwayland, frame))
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.work_dir),
                "XDG_RUNTIME_DIR": str(self.runtime), "WLR_BACKENDS": "headless",
                "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1",
