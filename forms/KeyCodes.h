@@ -12,6 +12,7 @@ inline constexpr int Left = 0x25;
 inline constexpr int Right = 0x27;
 inline constexpr int F1 = 0x70;
 inline constexpr int F4 = 0x73;
+inline constexpr int F5 = 0x74;
 }  // namespace vk
 
 namespace modifier {

@@ -14,6 +14,7 @@
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageMemory.h"
 #include "forms/gtk/PageRequests.h"
+#include "forms/gtk/PageWindow.h"
 
 namespace qinvara::forms {
 namespace {
@@ -91,12 +92,6 @@ PageWindowLimit& OpenPageWindows() {
     return limit;
 }
 
-void ShowPageWindow(WebKitWebView*, gpointer window) { gtk_widget_show_all(GTK_WIDGET(window)); }
-
-void ClosePageWindow(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
-
-void PageWindowGone(GtkWidget*, gpointer) { OpenPageWindows().Closed(); }
-
 GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
     if (!OpenPageWindows().TryOpen()) return nullptr;  // the engine opens nothing
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
@@ -104,12 +99,8 @@ GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpoint
     AskPagePowers(view);
     AllowPageWindows(view);
     ExplainFailedLoads(view);
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    g_signal_connect(view, "ready-to-show", G_CALLBACK(ShowPageWindow), window);
-    g_signal_connect(view, "close", G_CALLBACK(ClosePageWindow), window);
-    g_signal_connect(window, "destroy", G_CALLBACK(PageWindowGone), nullptr);
+    PageWindow::Open(view, opener, OpenPageWindows().Open() - 1,
+                     [] { OpenPageWindows().Closed(); });
     return view;
 }
 

@@ -17,6 +17,7 @@ from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.design import HOME_BUTTON_POINT, RESULT_PLACE, SEARCH_PAGE, WHITE, search_address
 from testbed.display import settings_leaving_clicks_alone
 from testbed.fake_mirror import OTHER_COLOUR, RESULTS_COLOUR, FakeMirror
+from testbed.servers import Response
 from testbed.unicode_keys import add_unicode_keys
 from testbed.waiting import wait_for
 
@@ -641,3 +642,62 @@ def test_keys_typed_right_after_a_click_reach_the_field_clicked_while_the_page_s
     session.click(HOME_BUTTON_POINT)
     session.wait_page_area("main")
     assert session.search_box_text() == "order", "a key reached the search field"
+
+
+# A window a page opens is a window of its own: framed, over MainWindow,
+# titled after its page, with a browser's keys.
+
+POPUP_PAGE = """<!doctype html><html><head><title>{title}</title></head>
+<body style="margin:0"><a href="{next}" style="display:block;width:300px;height:100px;
+background:rgb(40,120,200)">{next}</a></body></html>"""
+
+
+def test_a_page_window_is_framed_over_the_window_titled_and_has_browser_keys(session, servers):
+    for path, title, following in [("/popup", "第一页", "/popup-two"),
+                                   ("/popup-two", "第二页", "/popup")]:
+        servers.route(path, Response(body=POPUP_PAGE.format(title=title, next=following).encode(),
+                                     headers={"Content-Type": "text/html; charset=utf-8"}),
+                      host=MIRROR_HOST)
+    session.type_query("window")
+    session.mirror.wait_for_report("href", search_address("window"))
+    session.wait_page_area("results")
+    main = session.window
+    session.click_row("/popup")
+    popup_id = wait_for(lambda: next((w.id for w in session.windows()
+                                      if w.id != main.id and w.viewable), None),
+                        30, "a window of its own for the new page")
+    popup = session.program.window_of(popup_id)
+    titles = session.display.windows
+    wait_for(lambda: titles.name(popup_id) == "第一页", 30,
+             f"the page's title on its window; it reads {titles.name(popup_id)!r}")
+
+    # Framed by the window manager, as large as MainWindow, centred on it.
+    left, right, top, bottom = popup.frame_extents()
+    assert top > 0 and left >= 0, "a window manager's frame"
+    x, y, width, height = popup.geometry()
+    assert (width, height) == (1000, 600)
+    mx, my, mwidth, mheight = main.geometry()
+    frame_x, frame_y, frame_width, frame_height = popup.outer_frame()
+    assert abs((frame_x + frame_width // 2) - (mx + mwidth // 2)) <= left + right + 1
+    assert abs((frame_y + frame_height // 2) - (my + mheight // 2)) <= top + bottom + 1
+    assert 0 <= frame_x and frame_x + frame_width <= 1280 and 0 <= frame_y
+    assert main.geometry() == (mx, my, mwidth, mheight), "MainWindow stays where it was"
+
+    # The title follows the page; Alt+Left, Alt+Right and F5 work in it.
+    requests = len(session.mirror.requests())
+    popup.click(150, 50)
+    wait_for(lambda: titles.name(popup_id) == "第二页", 30, "the next page's title")
+    popup.key("alt+Left")
+    wait_for(lambda: titles.name(popup_id) == "第一页", 30, "Alt+Left back to the first page")
+    popup.key("alt+Right")
+    wait_for(lambda: titles.name(popup_id) == "第二页", 30, "Alt+Right forward again")
+    asked = [r.target for r in session.mirror.requests()[requests:]]
+    popup.key("F5")
+    wait_for(lambda: [r.target for r in session.mirror.requests()[requests:]].count("/popup-two")
+             > asked.count("/popup-two"), 30, "F5 to load the page again")
+
+    # Ctrl+W closes it, and only it.
+    popup.key("ctrl+w")
+    wait_for(lambda: [w.id for w in session.windows() if w.viewable] == [main.id], 30,
+             "Ctrl+W to close the page's window")
+    assert session.program.running()
