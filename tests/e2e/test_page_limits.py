@@ -45,6 +45,7 @@ PRINT_DIALOG_TITLE = "Print"  # the toolkit's own, in the tests' C.UTF-8 locale
 SEARCH_BOX = (366, 260, 288, 30)
 CLOSE_BUTTON_POINT = (985, 15)
 
+
 # Grows by 8 MiB of numbers a step, no faster than `mib_a_second` (None: as
 # fast as it can), until the page is ended, and reports every 128 MiB. The
 # steps follow one another by messages, which the engine does not slow down in
