@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/GStreamerRegistry.h"
 #include "app/MainWindow.h"
@@ -16,6 +17,8 @@
 #include "app/SingleInstance.h"
 #include "forms/FormLayer.h"
 #include "forms/gtk/GtkPlatform.h"
+#include "search/OutsideSearch.h"
+#include "search/QueryFromWords.h"
 
 namespace qinvara {
 namespace {
@@ -32,13 +35,25 @@ void ExitRoutine() {}
 
 }  // namespace
 
-int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry) {
+int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry,
+               const CommandLine& command) {
     // The window's WM_CLASS ("qinvara", "Qinvara") is what the menu entry's
     // StartupWMClass names; it must not follow the name the binary was started by.
     g_set_prgname("qinvara");
+    const bool service = command.action == CommandLine::Action::Serve;
+    HandOver first{QueryFromWords(command.words), {}};
     // A second start hands over before it asks anything of any server.
-    SingleInstance instance(QINVARA_APP_ID);
+    SingleInstance instance(QINVARA_APP_ID,
+                            service ? SingleInstance::Role::Service : SingleInstance::Role::Program,
+                            first.query);
     if (instance.HandedOver()) return 0;
+    if (service) {
+        // Started by the bus for the desktop's search: nothing is shown and
+        // nothing is asked of any server until the user picks its result.
+        std::optional<HandOver> asked = instance.AwaitRequest();
+        if (!asked) return 0;
+        first = std::move(*asked);
+    }
     EnterProgramFolder();
     MainWindow::PrepareRequests();
     std::string error;
@@ -55,7 +70,12 @@ int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry) {
     if (!registry.Folder().empty()) platform->GiveLaunchedPrograms("GST_REGISTRY", std::nullopt);
     MainWindow mainWindow;
     forms::FormLayer layer(*platform);
-    instance.OnHandOver([&layer](const forms::Launch& launch) { layer.BringForward(launch); });
+    OutsideSearch search;
+    search.Ask(layer, first.query);
+    instance.OnHandOver([&layer, &search](const HandOver& request) {
+        search.Ask(layer, request.query);
+        layer.BringForward(request.launch);
+    });
     if (!platform->LoadPictures(error))
         layer.FailFatally("The main window cannot be created: " + error);
     mainWindow.SendRequests();
@@ -69,6 +89,9 @@ int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry) {
     if (!layer.LoadStartupWindow(mainWindow.Form())) {
         layer.FailFatally("The main window cannot be created.");
     }
+    search.StartDone(layer);
+    // The request that started the program came with its launch.
+    if (service) layer.BringForward(first.launch);
     return layer.Run();
 }
 

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     // Answered before anything is set up: no window, no request, no folder.
     const qinvara::CommandLine command =
         qinvara::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (command.action != qinvara::CommandLine::Action::Run) {
+    if (command.action == qinvara::CommandLine::Action::Answer ||
+        command.action == qinvara::CommandLine::Action::Refuse) {
         std::fputs(command.text.c_str(),
                    command.action == qinvara::CommandLine::Action::Answer ? stdout : stderr);
         return command.exitStatus;
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
     static qinvara::RuntimeFolder runtimeFolder;
     // In it, and so removed before it.
     static qinvara::GStreamerRegistry gstreamerRegistry;
-    return qinvara::RunProgram(runtimeFolder, gstreamerRegistry);
+    return qinvara::RunProgram(runtimeFolder, gstreamerRegistry, command);
 }

@@ -40,6 +40,11 @@ void RunSearch(forms::FormLayer& layer) {
     view.SetWidth(998);
 }
 
+void SearchFor(forms::FormLayer& layer, const Text& query) {
+    SearchBox(layer).SetText(query);
+    RunSearch(layer);
+}
+
 void CloseResults(forms::FormLayer& layer) {
     HomeWatchTimer(layer).SetPeriod(0);
     forms::ControlRef view = ResultView(layer);

@@ -7,6 +7,8 @@ namespace qinvara {
 
 // Cleans the query in SearchBox and sends ResultView to the mirror's results.
 void RunSearch(forms::FormLayer& layer);
+// Puts `query` into SearchBox and runs the search, as Enter there would.
+void SearchFor(forms::FormLayer& layer, const Text& query);
 // Stops the home-page watch and takes the result view away.
 void CloseResults(forms::FormLayer& layer);
 // Hides the result view when it shows one of the mirror's home pages.

@@ -16,6 +16,7 @@ from PIL import Image
 from conftest import (MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       launcher_fixture)
 from testbed import process_tree
+from testbed.search_provider import provider_path
 from testbed.waiting import wait_for
 
 PREFIX = "/usr"
@@ -69,7 +70,9 @@ def web_process_extension():
 def test_every_file_is_where_the_desktop_looks_for_it(root, app_id, web_process_extension):
     files = ["bin/qinvara", web_process_extension, f"share/applications/{app_id}.desktop",
              f"share/metainfo/{app_id}.metainfo.xml", "share/man/man1/qinvara.1.gz",
-             "share/doc/qinvara/copyright", "share/doc/qinvara/changelog.Debian.gz"]
+             "share/doc/qinvara/copyright", "share/doc/qinvara/changelog.Debian.gz",
+             f"share/gnome-shell/search-providers/{app_id}.search-provider.ini",
+             f"share/dbus-1/services/{app_id}.service"]
     files += [f"share/icons/hicolor/{size}x{size}/apps/{app_id}.png" for size in THEME_ICON_SIZES]
     assert [name for name in files if not (root / name).is_file()] == []
     assert os.access(root / "bin/qinvara", os.X_OK)
@@ -103,6 +106,25 @@ def test_menu_entry_icon_and_appstream_data_name_each_other(root, app_id, entry,
     addresses += [image.text for image in metainfo.iter("image")]
     assert addresses[1:], "no screenshot"
     assert {urlsplit(address).hostname for address in addresses} == {SITE_HOST}
+
+
+def read_ini(path, group):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return parser[group]
+
+
+def test_the_desktop_s_search_finds_the_program_by_its_entry_and_the_bus_starts_it(
+        root, app_id, entry):
+    # A launcher may pass words: the menu entry takes them.
+    assert entry["Exec"] == "qinvara %U"
+    provider = read_ini(root / "share/gnome-shell/search-providers"
+                        / f"{app_id}.search-provider.ini", "Shell Search Provider")
+    assert dict(provider) == {"DesktopId": f"{app_id}.desktop", "BusName": app_id,
+                              "ObjectPath": provider_path(app_id), "Version": "2"}
+    service = read_ini(root / "share/dbus-1/services" / f"{app_id}.service", "D-BUS Service")
+    assert dict(service) == {"Name": app_id, "Exec": f"{PREFIX}/bin/qinvara --gapplication-service"}
 
 
 def test_the_installed_program_is_hardened(root, web_process_extension):

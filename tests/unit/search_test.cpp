@@ -17,6 +17,8 @@
 #include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
 #include "hosts/Hosts.h"
+#include "search/OutsideSearch.h"
+#include "text/CodePage.h"
 
 namespace qinvara {
 namespace {
@@ -333,6 +335,54 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_after_results" : "_at_start");
     });
+
+// ---- a search asked for from outside the window ----
+
+TEST_F(MainWindowFixture, AnOutsideSearchWaitsForTheStartThenSearchesAsEnterWould) {
+    OutsideSearch outside;
+    outside.Ask(layer, FromUtf8("one"));
+    outside.Ask(layer, FromUtf8("关键词"));
+    EXPECT_TRUE(View().history.empty()) << "nothing is searched before the start is done";
+    EXPECT_EQ(BoxText(), "");
+    platform.log.clear();
+
+    outside.StartDone(layer);
+    // The latest query only, in RunSearch's steps.
+    ASSERT_FALSE(LayerLog().empty());
+    EXPECT_EQ(LayerLog().front(), "text SearchBox 关键词");
+    EXPECT_EQ(Logged("load ResultView " + ResultsOf("关键词")), 1);
+    EXPECT_EQ(View().history, std::vector<std::string>{ResultsOf("关键词")});
+    EXPECT_EQ(BoxText(), "关键词");
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(TimerPeriod(), 10) << "the home-page watch runs";
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(MainWindowFixture, AnOutsideSearchAfterTheStartReplacesWhatWasTyped) {
+    OutsideSearch outside;
+    outside.StartDone(layer);
+    EXPECT_TRUE(View().history.empty()) << "nothing waited";
+    Search("typed");
+    Type("half");
+    outside.Ask(layer, FromUtf8("outside"));
+    EXPECT_EQ(BoxText(), "outside");
+    EXPECT_EQ(ViewAddress(), ResultsOf("outside"));
+    EXPECT_TRUE(ViewShown());
+}
+
+TEST_F(MainWindowFixture, AnEmptyOutsideQuerySearchesForNothingAndShowsNoMessage) {
+    OutsideSearch outside;
+    outside.Ask(layer, FromUtf8("waiting"));
+    outside.Ask(layer, Text());
+    outside.StartDone(layer);
+    EXPECT_EQ(ViewAddress(), ResultsOf("waiting")) << "an empty query drops no waiting one";
+    Type("kept");
+    platform.log.clear();
+    outside.Ask(layer, Text());
+    EXPECT_TRUE(LayerLog().empty());
+    EXPECT_EQ(BoxText(), "kept");
+    EXPECT_TRUE(platform.messages.empty());
+}
 
 // ---- the timer across searches ----
 
