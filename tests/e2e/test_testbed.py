@@ -363,8 +363,10 @@ def test_an_iconified_window_is_seen_as_such(probe):
     assert not window.is_iconified() and window.is_viewable()
     subprocess.run(["xdotool", "windowminimize", str(window.id)], check=True,
                    env={**os.environ, **window.display.environment()})
-    wait_for(window.is_iconified, 10, "the probe to be iconified")
-    assert not window.is_viewable()
+    # The window manager marks the window iconic before it unmaps it: on a
+    # busy machine a look between the two finds it iconic and still viewable.
+    wait_for(lambda: window.is_iconified() and not window.is_viewable(), 10,
+             "the probe to be iconified and unmapped")
 
 
 def test_top_level_windows_are_listed_per_process(display, probe_launcher):
