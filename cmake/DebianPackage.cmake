@@ -27,9 +27,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QINVARA_SITE_HOST}/cn/cp/qvnr.html")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# TLS for the browser views, a font with the Chinese characters, and the
-# schemas of the desktop's proxy settings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking, fonts-noto-cjk, gsettings-desktop-schemas")
+# TLS for the browser views and the authorities it checks the mirror's
+# certificate against (without them no https page loads), a font with the
+# Chinese characters, and the schemas of the desktop's proxy settings. Each is
+# a dependency, not a recommendation: apt-get --no-install-recommends must
+# still give a program that does its job.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "glib-networking, ca-certificates, fonts-noto-cjk, gsettings-desktop-schemas")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web search mirror one keystroke away")
 # The summary is the synopsis; this is the extended description under it.

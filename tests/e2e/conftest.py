@@ -12,6 +12,7 @@ import pytest
 
 from testbed import namespace, update_server
 from testbed.certificates import Certificates
+from testbed.closing import close_all
 from testbed.design import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST  # noqa: F401
 from testbed.display import TEST_SETTINGS, VirtualDisplay
 from testbed.launcher import Launcher
@@ -64,11 +65,13 @@ def display(tmp_path):
 
 
 def launcher_fixture(argv, window_name, tmp_path, display):
-    launcher = Launcher(argv, window_name, Session.for_tests(tmp_path / "programs"), display)
+    session = Session.for_tests(tmp_path / "programs")
+    launcher = Launcher(argv, window_name, session, display)
     try:
         yield launcher
     finally:
-        launcher.close()
+        # The programs first, then the session bus a test may have started for them.
+        close_all(launcher, session)
 
 
 @pytest.fixture

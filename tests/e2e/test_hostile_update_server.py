@@ -23,6 +23,10 @@ LATEST_VERSION = "/cp/qvnr/gx/zxbb.txt"
 UPDATE_NOTES = "/cp/qvnr/gx/gxxx.txt"
 
 MOST_SECONDS_TO_MAP = 6.0
+# A start held by a hostile server against a normal start on the same machine:
+# the check's deadline (4.5 s) and a second to spare. A loaded machine slows
+# both starts alike, so that a busy neighbour does not fail the row.
+MOST_SECONDS_OVER_A_NORMAL_START = 5.5
 MOST_EXTRA_PEAK_KIB = 50 * 1024
 MIB = 1024 * 1024
 
@@ -172,25 +176,22 @@ def start_and_measure(app, window_title, extra_env=None):
     return mapped - program.started_at, peak_kib(program.pid)
 
 
-_normal_peaks = {}
-
-
 @pytest.fixture
-def normal_peak_kib(servers, app):
-    """normal_peak_kib(window_title): the peak memory of a normal start showing
-    that window (the main window: switch "0"; the reminder: switch "1" with
-    short texts), measured once per session."""
+def normal_start(servers, app):
+    """normal_start(window_title): (seconds to the window mapped, peak memory
+    in KiB) of a normal start showing that window (the main window: switch
+    "0"; the reminder: switch "1" with short texts), measured just before the
+    hostile one, so that both meet the machine as loaded as it is then."""
 
     def measure(window_title):
-        if window_title not in _normal_peaks:
-            switch = b"0" if window_title == MAIN_WINDOW_NAME else b"1"
-            for target, body in [(UPDATE_SWITCH, switch), (LATEST_VERSION, b"2.0"),
-                                 (UPDATE_NOTES, "本次更新：修复了若干问题。".encode("gbk"))]:
-                servers.route(target, Response(body=body, headers={"Content-Type": "text/plain"}),
-                              host=UPDATE_HOST)
-            _, _normal_peaks[window_title] = start_and_measure(app, window_title)
-            servers.reset()
-        return _normal_peaks[window_title]
+        switch = b"0" if window_title == MAIN_WINDOW_NAME else b"1"
+        for target, body in [(UPDATE_SWITCH, switch), (LATEST_VERSION, b"2.0"),
+                             (UPDATE_NOTES, "本次更新：修复了若干问题。".encode("gbk"))]:
+            servers.route(target, Response(body=body, headers={"Content-Type": "text/plain"}),
+                          host=UPDATE_HOST)
+        measured = start_and_measure(app, window_title)
+        servers.reset()
+        return measured
 
     return measure
 
@@ -277,14 +278,14 @@ ROWS = [
 
 @pytest.mark.parametrize("arrange, environment, window_title", ROWS)
 def test_a_hostile_update_server_neither_holds_the_start_nor_grows_the_memory(
-        servers, app, normal_peak_kib, hostile, arrange, environment, window_title):
-    normal = normal_peak_kib(window_title)
+        servers, app, normal_start, hostile, arrange, environment, window_title):
+    normal_seconds, normal = normal_start(window_title)
     proxy, silent = hostile
     arrange(proxy, silent)
     seconds, peak = start_and_measure(app, window_title, environment(proxy, silent))
     print(f"mapped after {seconds:.2f} s, peak {peak / 1024:.1f} MiB "
-          f"(normal start {normal / 1024:.1f} MiB)")
-    assert seconds < MOST_SECONDS_TO_MAP
+          f"(normal start {normal_seconds:.2f} s, {normal / 1024:.1f} MiB)")
+    assert seconds < normal_seconds + MOST_SECONDS_OVER_A_NORMAL_START
     assert peak < normal + MOST_EXTRA_PEAK_KIB
     if environment is through_proxy:
         # The hostile answer was really asked for.

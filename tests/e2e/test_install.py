@@ -48,6 +48,25 @@ def root(tmp_path_factory):
 
 
 @pytest.fixture(scope="module")
+def package_depends(tmp_path_factory):
+    """The names in the Depends field of the .deb CPack makes of the build."""
+    folder = tmp_path_factory.mktemp("package")
+    cpack = os.path.join(os.path.dirname(environment("QINVARA_CMAKE")), "cpack")
+    result = subprocess.run(
+        [cpack, "-G", "DEB", "--config",
+         os.path.join(environment("QINVARA_BUILD_DIR"), "CPackConfig.cmake"), "-B", str(folder)],
+        cwd=folder, capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout + result.stderr
+    debs = list(folder.glob("qinvara_*.deb"))
+    assert len(debs) == 1, result.stdout
+    field = subprocess.run(["dpkg-deb", "--field", str(debs[0]), "Depends"],
+                           capture_output=True, text=True, check=True).stdout
+    # "a (>= 1), b | c": every package named, alternatives too.
+    return {alternative.split("(")[0].strip()
+            for relation in field.split(",") for alternative in relation.split("|")}
+
+
+@pytest.fixture(scope="module")
 def entry(root, app_id):
     """The installed menu entry's [Desktop Entry] group."""
     parser = configparser.ConfigParser(interpolation=None)
@@ -140,6 +159,20 @@ def test_the_installed_program_is_hardened(root, web_process_extension):
             ["hardening-check", "--nocfprotection", *left_out, str(root / binary)],
             capture_output=True, text=True)
         assert result.returncode == 0, result.stdout + result.stderr
+
+
+@pytest.mark.parametrize("package", [
+    "glib-networking",  # TLS in the browser views: no https page without it
+    "ca-certificates",  # the authorities the mirror's certificate is checked against
+    "fonts-noto-cjk",  # the interface's Chinese characters
+    "gsettings-desktop-schemas",  # the desktop's proxy settings, read at every start
+    # Found by dpkg-shlibdeps in the binary and its web processes' module.
+    "libgtk-3-0", "libwebkit2gtk-4.1-0", "libcurl4", "libpng16-16",
+])
+def test_the_package_depends_on_what_the_program_cannot_do_its_job_without(
+        package_depends, package):
+    # apt-get --no-install-recommends installs what Depends names and no more.
+    assert package in package_depends, sorted(package_depends)
 
 
 def test_the_man_page_names_this_builds_servers(root):

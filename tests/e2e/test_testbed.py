@@ -21,6 +21,7 @@ from Xlib import XK
 from conftest import (COUNTER_PAGE, COUNTER_PAGE_HTML, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH, launcher_fixture)
 from testbed.name_servers import refusing_name_server, silent_name_server
+from testbed import process_tree
 from testbed.namespace import RESOLV_CONF, names_asked_of, names_pointing_at
 from testbed.program import ProgramEnded
 from testbed.servers import Response, close_mid_body, hang
@@ -362,8 +363,10 @@ def test_an_iconified_window_is_seen_as_such(probe):
     assert not window.is_iconified() and window.is_viewable()
     subprocess.run(["xdotool", "windowminimize", str(window.id)], check=True,
                    env={**os.environ, **window.display.environment()})
-    wait_for(window.is_iconified, 10, "the probe to be iconified")
-    assert not window.is_viewable()
+    # The window manager marks the window iconic before it unmaps it: on a
+    # busy machine a look between the two finds it iconic and still viewable.
+    wait_for(lambda: window.is_iconified() and not window.is_viewable(), 10,
+             "the probe to be iconified and unmapped")
 
 
 def test_top_level_windows_are_listed_per_process(display, probe_launcher):
@@ -407,3 +410,40 @@ def test_the_default_browser_records_addresses_of_schemes_it_was_given(probe_lau
     for url in urls:
         subprocess.run(["gio", "open", url], env=env, check=True, timeout=30)
     assert probe_launcher.browser.wait_for_urls(len(urls), timeout=10) == urls
+
+
+# What a run leaves running.
+
+IGNORES_SIGTERM = ("import signal, time; signal.signal(signal.SIGTERM, signal.SIG_IGN); "
+                   "time.sleep(600)")
+
+
+def run_reaped(script):
+    """`sh -c script` under testbed.leftovers: (exit status, stdout, stderr)."""
+    result = subprocess.run([sys.executable, "-m", "testbed.leftovers", "sh", "-c", script],
+                            capture_output=True, text=True, timeout=120)
+    return result.returncode, result.stdout, result.stderr
+
+
+@pytest.mark.parametrize("leftover, status, expected_status", [
+    ("sleep 600", 0, 1),  # a run that passed fails for what it left
+    ("sleep 600", 4, 4),  # a failed run keeps its own status
+    (f"{sys.executable} -c '{IGNORES_SIGTERM}'", 0, 1),
+], ids=["left-by-a-passing-run", "left-by-a-failing-run", "ignoring-sigterm"])
+def test_a_process_left_running_is_named_and_ended(leftover, status, expected_status):
+    code, stdout, stderr = run_reaped(f"{leftover} >/dev/null & echo $!; exit {status}")
+    pid = int(stdout)
+    assert code == expected_status, stderr
+    assert f"{pid}: {leftover.split()[0]}" in stderr
+    assert not process_tree.alive(pid)
+
+
+@pytest.mark.parametrize("script, expected_status", [
+    ("true", 0),
+    ("exit 3", 3),
+    ("kill -TERM $$", 128 + 15),
+    ("sleep 1 & exit 0", 0),  # ends by itself soon after: not a leftover
+])
+def test_a_run_that_leaves_nothing_keeps_its_status(script, expected_status):
+    code, _, stderr = run_reaped(script)
+    assert (code, stderr) == (expected_status, "")

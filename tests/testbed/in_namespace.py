@@ -8,15 +8,16 @@ machine is changed and no traffic can leave.
 The host names come from QINVARA_MIRROR_HOST, QINVARA_UPDATE_HOST and
 QINVARA_SITE_HOST (by default mirror.test, update.test, site.test). The
 command finds the certificates through Certificates.from_environment().
-A pytest exit status 5 (nothing collected) is turned into a failure.
+A pytest exit status 5 (nothing collected) is turned into a failure, and
+so is a command that succeeded but left processes running (they are named
+and ended: testbed.leftovers).
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 
-from . import namespace
+from . import leftovers, namespace
 from .certificates import Certificates
 
 DEFAULT_HOST_NAMES = {"QINVARA_MIRROR_HOST": "mirror.test",
@@ -41,12 +42,12 @@ def main(command):
         namespace.PrivateNetwork(host_names(), work)
         certificates = Certificates.make(work, host_names())
         certificates.trust(work)
-        status = subprocess.run(command, env={**os.environ, **certificates.environment()}
-                                ).returncode
+        status, left = leftovers.run(command, env={**os.environ, **certificates.environment()})
+    leftovers.report(left, " ".join(command))
     if status == PYTEST_COLLECTED_NOTHING:
         print("error: no test was collected", file=sys.stderr)
         status = 1
-    return status if status >= 0 else 128 - status
+    return 1 if status == 0 and left else status
 
 
 if __name__ == "__main__":

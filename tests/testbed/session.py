@@ -3,6 +3,7 @@ and runtime folders, the display, and at wish a session bus and a stand-in
 for the default browser. The machine's own desktop session never leaks in."""
 
 import os
+import signal
 import subprocess
 import tempfile
 from pathlib import Path
@@ -79,9 +80,14 @@ class Session:
             socket = Path(self._bus_folder.name) / "bus"
         address = f"unix:path={socket}"
         with open(self.work_dir / "dbus.log", "wb") as log:
+            # A process group of its own: the services the bus starts (the
+            # accessibility bus's launcher, the settings service) are orphans
+            # once started, and the group is what ends them with the bus. The
+            # caller's session, and so its scheduling group, stays.
             self._bus = subprocess.Popen(
                 ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={address}"],
-                env=self.variables, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                env=self.variables, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                process_group=0)
         wait_for(socket.exists, timeout, "the session bus to start", interval=0.02)
         self.variables["DBUS_SESSION_BUS_ADDRESS"] = address
 
@@ -94,9 +100,21 @@ class Session:
 
     def close(self):
         if self._bus is not None:
-            self._bus.terminate()
-            self._bus.wait()
+            _end_group(self._bus)
             self._bus = None
         if self._bus_folder is not None:
             self._bus_folder.cleanup()
             self._bus_folder = None
+
+
+def _end_group(leader, grace=10):
+    """Ends the process group that `leader` leads: SIGTERM, SIGKILL after `grace` seconds."""
+    try:
+        os.killpg(leader.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        leader.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        os.killpg(leader.pid, signal.SIGKILL)
+        leader.wait()
