@@ -14,6 +14,7 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
+#include "forms/PageZoom.h"
 
 namespace qinvara::forms {
 
@@ -163,6 +164,9 @@ class Platform {
     virtual void PrepareView(NativeControl view, const std::string& utf8) = 0;
     virtual void GoBack(NativeControl view) = 0;
     virtual void GoForward(NativeControl view) = 0;
+    // Zooms the view's whole page (PageZoom) and shows the new level for a
+    // moment; the level holds for the view whatever it loads.
+    virtual void ZoomView(NativeControl view, ZoomChange change) = 0;
 
     // Timers: `periodMs` is already at least 10.
     virtual void StartTimer(NativeControl timer, int periodMs) = 0;

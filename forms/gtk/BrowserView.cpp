@@ -30,7 +30,8 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
       requests_(view_, [this] { return State(); }),
       progress_(
           view_, [this] { return State(); }, [this] { return Address(); }),
-      keyHold_(view_) {
+      keyHold_(view_),
+      zoom_(view_) {
     TrackView(view_);
     AskPagePowers(view_);
     AllowPageWindows(view_);

@@ -16,6 +16,7 @@
 #include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/PageKeys.h"
 #include "forms/gtk/PageRequests.h"
+#include "forms/gtk/ViewZoom.h"
 
 namespace qinvara::forms {
 
@@ -41,6 +42,7 @@ class BrowserView {
     void Prepare(const std::string& address);
     void GoBack();
     void GoForward();
+    void Zoom(ZoomChange change) { zoom_.Change(change); }
     // Ends the page's web process now, as the view goes.
     void EndWebProcess();
 
@@ -66,6 +68,7 @@ class BrowserView {
     PageRequests requests_;
     LoadProgress progress_;
     PageKeyHolder keyHold_;
+    ViewZoom zoom_;
 };
 
 }  // namespace qinvara::forms

@@ -14,6 +14,7 @@
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageMemory.h"
 #include "forms/gtk/PageRequests.h"
+#include "forms/gtk/ViewZoom.h"
 
 namespace qinvara::forms {
 namespace {
@@ -110,6 +111,7 @@ GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpoint
     g_signal_connect(view, "ready-to-show", G_CALLBACK(ShowPageWindow), window);
     g_signal_connect(view, "close", G_CALLBACK(ClosePageWindow), window);
     g_signal_connect(window, "destroy", G_CALLBACK(PageWindowGone), nullptr);
+    ViewZoom::Attach(view, window);
     return view;
 }
 
@@ -218,6 +220,8 @@ WebKitSettings* SharedWebSettings() {
         // Script opens a window only in answer to the user; the hidden
         // counter page, which no one can click, opens none.
         webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+        // Zoom grows the pictures with the text, as a browser's does.
+        webkit_settings_set_zoom_text_only(s, FALSE);
         return s;
     }();
     return settings;
