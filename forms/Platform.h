@@ -92,6 +92,9 @@ class PlatformListener {
     virtual void TimerTicked(NativeControl timer) = 0;
     virtual void Activated(NativeWindow window) = 0;
     virtual void Deactivated(NativeWindow window, NativeControl focused) = 0;
+    // The user chose to open `utf8Address` in the user's own browser (a
+    // browser view's context menu).
+    virtual void OpenInBrowser(const std::string& utf8Address) = 0;
 };
 
 // One run of the event queue, nested or not; whoever waits in it owns it.

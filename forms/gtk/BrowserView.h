@@ -11,6 +11,7 @@
 
 #include "forms/PreparedPage.h"
 #include "forms/ReportedAddress.h"
+#include "forms/gtk/ContextMenu.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageKeyHold.h"
@@ -29,7 +30,10 @@ class BrowserView {
     // the program's windows.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
     // and the engine kept (PageKeys) while this view had the focus.
-    BrowserView(bool silent, std::function<void(int, int)> keyLeft);
+    // `openInBrowser(address)` hands an address chosen in the view's context
+    // menu to the user's own browser.
+    BrowserView(bool silent, std::function<void(int, int)> keyLeft,
+                std::function<void(const std::string&)> openInBrowser);
     BrowserView(const BrowserView&) = delete;
     BrowserView& operator=(const BrowserView&) = delete;
 
@@ -49,6 +53,7 @@ class BrowserView {
   private:
     std::string_view EngineAddress() const;
     bool CanGoBack() const;
+    bool BackStepsOntoOwnPage() const;
 
     static void OnLoadChanged(GtkWidget* view, int event, gpointer self);
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
@@ -69,6 +74,7 @@ class BrowserView {
     LoadProgress progress_;
     PageKeyHolder keyHold_;
     ViewZoom zoom_;
+    ContextMenu menu_;
 };
 
 }  // namespace qinvara::forms

@@ -132,6 +132,8 @@ class HeadlessPlatform final : public Platform {
         return listener_->LeftPressed(window, control, {x, y, modifiers, secondPress});
     }
     void Tick(NativeControl timer) { listener_->TimerTicked(timer); }
+    // The user chose an address in a browser view's context menu.
+    void OpenInBrowserFromMenu(const std::string& utf8) { listener_->OpenInBrowser(utf8); }
     // A screen reader's "click" on the control.
     void Activate(NativeControl control) { listener_->ControlActivated(control); }
 

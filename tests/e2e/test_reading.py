@@ -5,7 +5,7 @@ context menu handing a link or the page to the user's own browser."""
 from PIL import ImageChops
 
 from conftest import MIRROR_HOST
-from testbed.design import RESULT_PLACE, ZOOM_NOTICE_COLOUR
+from testbed.design import RESULT_PLACE, ZOOM_NOTICE_COLOUR, search_address
 from testbed.fake_mirror import RESULTS_COLOUR, ROW_COLOUR, FakeMirror
 from testbed.waiting import wait_for
 
@@ -89,6 +89,12 @@ class Reader:
         return wait_for(lambda: ImageChops.difference(
             crop(self.window.screenshot(), ROWS_BOX), expected).getbbox() is None, 30, what)
 
+    def open_menu(self, point):
+        """Right-clicks at `point` and waits for the menu over the page."""
+        self.window.click(*point, button=3)
+        wait_for(lambda: self.window.pixel(point[0] + 40, point[1] + 12)
+                 not in (RESULTS_COLOUR, ROW_COLOUR), 30, "the context menu")
+
     def wait_notice_gone(self):
         wait_for(lambda: not notice_shows(self.window.screenshot()), 30,
                  "the zoom notice to go by itself")
@@ -134,3 +140,24 @@ def test_keys_and_the_wheel_zoom_the_whole_page_and_the_level_holds(app, servers
     reader.wait_rows_as(normal, "the rows at 100 % after two notches down")
     reader.window.wheel(*point, 2, hold="ctrl")
     reader.wait_ink(lambda width: width == zoomed_width, "the rows at 120 % after two notches up")
+
+
+def test_the_context_menu_hands_a_link_or_the_page_to_the_users_browser(app, servers):
+    mirror = FakeMirror(servers, MIRROR_HOST)
+    program = app()
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
+    reader = Reader(program)
+    reader.search("menu")
+    row = mirror.rows["/webhp?hl=en"]
+    link_point = (RESULT_PLACE[0] + row.centre[0], RESULT_PLACE[1] + row.centre[1])
+
+    # On a link the item follows the engine's Open Link and Open Link in New Window.
+    reader.open_menu(link_point)
+    reader.window.key("Down", "Down", "Down", "Return")
+    assert app.browser.wait_for_urls(1) == [f"https://{MIRROR_HOST}/webhp?hl=en"]
+
+    # On the page itself the item comes last, after Reload.
+    reader.open_menu((RESULT_PLACE[0] + 900, RESULT_PLACE[1] + 500))
+    reader.window.key("Up", "Return")
+    assert app.browser.wait_for_urls(2)[1] == search_address("menu")
+    assert reader.results_shown(), "the view stays where it was"
