@@ -125,6 +125,14 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
                 {forms::vk::F1, 0, &AboutLabelPressed},
             },
     };
+    // A browser's zoom keys, for the result view, wherever the focus is.
+    for (const forms::ZoomKey& key : forms::ZoomKeys()) {
+        form.keys.push_back(
+            {key.virtualKey, key.modifiers,
+             [change = key.change](forms::FormLayer& layer, const forms::EventArgs&) {
+                 return ZoomResults(layer, change);
+             }});
+    }
     if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);
     return form;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "forms/FormTable.h"
+#include "forms/PageZoom.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
 
@@ -36,6 +37,7 @@ class ControlRef {
     bool AddressIs(const Text& address) const;
     void GoBack();
     void GoForward();
+    void Zoom(ZoomChange change);
     // The view is likely to be sent to `address` soon (Platform::PrepareView).
     void Prepare(const Text& address);
     // Timers.

@@ -221,9 +221,11 @@ void FormLayer::ShowMessage(const Text& text, const Text& caption) {
     RunMessageBox(platform_, windows_, HandlerMessage(text, caption));
 }
 
-void FormLayer::OpenUrl(const Text& address) {
-    const std::string utf8 = ToUtf8(address);
-    if (!platform_.OpenUrl(utf8)) RunMessageBox(platform_, windows_, AddressToCopy(utf8));
+void FormLayer::OpenUrl(const Text& address) { OpenInBrowser(ToUtf8(address)); }
+
+void FormLayer::OpenInBrowser(const std::string& utf8Address) {
+    if (!platform_.OpenUrl(utf8Address))
+        RunMessageBox(platform_, windows_, AddressToCopy(utf8Address));
 }
 
 }  // namespace qinvara::forms

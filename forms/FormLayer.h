@@ -95,6 +95,7 @@ class FormLayer final : private PlatformListener {
     void TimerTicked(NativeControl timer) override;
     void Activated(NativeWindow window) override;
     void Deactivated(NativeWindow window, NativeControl focused) override;
+    void OpenInBrowser(const std::string& utf8Address) override;
     void PlaceFocus(WindowInstance& window);
     void MoveFocus(WindowInstance& window, NativeControl from, bool backward);
     Reply Raise(std::uint64_t window, std::string_view control, Event event,

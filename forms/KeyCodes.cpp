@@ -7,7 +7,7 @@ namespace qinvara::forms {
 namespace {
 
 // X keysyms (as GDK numbers them) of the keys that are not letters or digits.
-constexpr std::array<std::pair<unsigned, int>, 62> kKeysymToVirtualKey{{
+constexpr std::array<std::pair<unsigned, int>, 63> kKeysymToVirtualKey{{
     {0xff08, 0x08},  // BackSpace
     {0xff09, 0x09},  // Tab
     {0xfe20, 0x09},  // ISO_Left_Tab (Shift+Tab)
@@ -57,6 +57,7 @@ constexpr std::array<std::pair<unsigned, int>, 62> kKeysymToVirtualKey{{
     {0xffec, 0x5C},  // Super_R
     {0x003b, 0xBA},  // semicolon
     {0x003d, 0xBB},  // equal
+    {0x002b, 0xBB},  // plus, a key of its own on German and Nordic keyboards
     {0x002c, 0xBC},  // comma
     {0x002d, 0xBD},  // minus
     {0x002e, 0xBE},  // period

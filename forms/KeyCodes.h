@@ -10,9 +10,15 @@ inline constexpr int Escape = 0x1B;
 inline constexpr int Home = 0x24;
 inline constexpr int Left = 0x25;
 inline constexpr int Right = 0x27;
+inline constexpr int Digit0 = 0x30;
+inline constexpr int Numpad0 = 0x60;
+inline constexpr int Add = 0x6B;       // keypad plus
+inline constexpr int Subtract = 0x6D;  // keypad minus
 inline constexpr int F1 = 0x70;
 inline constexpr int F4 = 0x73;
 inline constexpr int F5 = 0x74;
+inline constexpr int OemPlus = 0xBB;   // "=" and "+"
+inline constexpr int OemMinus = 0xBD;  // "-"
 }  // namespace vk
 
 namespace modifier {

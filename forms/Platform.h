@@ -14,6 +14,7 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
+#include "forms/PageZoom.h"
 
 namespace qinvara::forms {
 
@@ -91,6 +92,9 @@ class PlatformListener {
     virtual void TimerTicked(NativeControl timer) = 0;
     virtual void Activated(NativeWindow window) = 0;
     virtual void Deactivated(NativeWindow window, NativeControl focused) = 0;
+    // The user chose to open `utf8Address` in the user's own browser (a
+    // browser view's context menu).
+    virtual void OpenInBrowser(const std::string& utf8Address) = 0;
 };
 
 // One run of the event queue, nested or not; whoever waits in it owns it.
@@ -163,6 +167,9 @@ class Platform {
     virtual void PrepareView(NativeControl view, const std::string& utf8) = 0;
     virtual void GoBack(NativeControl view) = 0;
     virtual void GoForward(NativeControl view) = 0;
+    // Zooms the view's whole page (PageZoom) and shows the new level for a
+    // moment; the level holds for the view whatever it loads.
+    virtual void ZoomView(NativeControl view, ZoomChange change) = 0;
 
     // Timers: `periodMs` is already at least 10.
     virtual void StartTimer(NativeControl timer, int periodMs) = 0;

@@ -88,6 +88,12 @@ forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArg
     return forms::Reply::Nothing;
 }
 
+forms::Reply ZoomResults(forms::FormLayer& layer, forms::ZoomChange change) {
+    forms::ControlRef view = ResultView(layer);
+    if (view.IsVisible()) view.Zoom(change);
+    return forms::Reply::Nothing;
+}
+
 forms::Reply HomeWatchTimerTick(forms::FormLayer& layer, const forms::EventArgs&) {
     CheckHomePage(layer);
     return forms::Reply::Nothing;

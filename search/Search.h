@@ -20,6 +20,8 @@ forms::Reply SearchButtonClicked(forms::FormLayer& layer, const forms::EventArgs
 forms::Reply HomeButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 forms::Reply BackButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
+// Zooms the result view's page while it is shown; a hidden view keeps its level.
+forms::Reply ZoomResults(forms::FormLayer& layer, forms::ZoomChange change);
 forms::Reply HomeWatchTimerTick(forms::FormLayer& layer, const forms::EventArgs& args);
 
 }  // namespace qinvara

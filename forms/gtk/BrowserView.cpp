@@ -12,7 +12,8 @@
 
 namespace qinvara::forms {
 
-BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
+BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft,
+                         std::function<void(const std::string&)> openInBrowser)
     : keys_(
           [this, keyLeft = std::move(keyLeft)](int key, int modifiers) {
               // The pages this view opened share its scripts; their keys are theirs.
@@ -30,7 +31,11 @@ BrowserView::BrowserView(bool silent, std::function<void(int, int)> keyLeft)
       requests_(view_, [this] { return State(); }),
       progress_(
           view_, [this] { return State(); }, [this] { return Address(); }),
-      keyHold_(view_) {
+      keyHold_(view_),
+      zoom_(view_),
+      menu_(
+          view_, [this] { return Address(); }, [this] { return BackStepsOntoOwnPage(); },
+          std::move(openInBrowser)) {
     TrackView(view_);
     AskPagePowers(view_);
     AllowPageWindows(view_);
@@ -127,6 +132,12 @@ bool BrowserView::CanGoBack() const {
     }
     return prepared_.MayGoBackTo(backAddress,
                                  webkit_back_forward_list_get_nth_item(history, -2) == nullptr);
+}
+
+// The engine's own Back, in the context menu, knows nothing of the view's
+// empty page.
+bool BrowserView::BackStepsOntoOwnPage() const {
+    return webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_)) && !CanGoBack();
 }
 
 void BrowserView::GoBack() {

@@ -11,11 +11,13 @@
 
 #include "forms/PreparedPage.h"
 #include "forms/ReportedAddress.h"
+#include "forms/gtk/ContextMenu.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/PageKeys.h"
 #include "forms/gtk/PageRequests.h"
+#include "forms/gtk/ViewZoom.h"
 
 namespace qinvara::forms {
 
@@ -28,7 +30,10 @@ class BrowserView {
     // the program's windows.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
     // and the engine kept (PageKeys) while this view had the focus.
-    BrowserView(bool silent, std::function<void(int, int)> keyLeft);
+    // `openInBrowser(address)` hands an address chosen in the view's context
+    // menu to the user's own browser.
+    BrowserView(bool silent, std::function<void(int, int)> keyLeft,
+                std::function<void(const std::string&)> openInBrowser);
     BrowserView(const BrowserView&) = delete;
     BrowserView& operator=(const BrowserView&) = delete;
 
@@ -41,12 +46,14 @@ class BrowserView {
     void Prepare(const std::string& address);
     void GoBack();
     void GoForward();
+    void Zoom(ZoomChange change) { zoom_.Change(change); }
     // Ends the page's web process now, as the view goes.
     void EndWebProcess();
 
   private:
     std::string_view EngineAddress() const;
     bool CanGoBack() const;
+    bool BackStepsOntoOwnPage() const;
 
     static void OnLoadChanged(GtkWidget* view, int event, gpointer self);
     static void OnAddressChanged(GObject* view, GParamSpec* property, gpointer self);
@@ -66,6 +73,8 @@ class BrowserView {
     PageRequests requests_;
     LoadProgress progress_;
     PageKeyHolder keyHold_;
+    ViewZoom zoom_;
+    ContextMenu menu_;
 };
 
 }  // namespace qinvara::forms

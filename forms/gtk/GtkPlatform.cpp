@@ -230,6 +230,11 @@ void GtkPlatform::GoForward(NativeControl view) {
         c->Browser()->GoForward();
 }
 
+void GtkPlatform::ZoomView(NativeControl view, ZoomChange change) {
+    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
+        c->Browser()->Zoom(change);
+}
+
 // ---- the event queue and its loops ----
 
 void GtkPlatform::Post(std::function<void()> work) { PostIdle(std::move(work)); }

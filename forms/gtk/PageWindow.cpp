@@ -5,6 +5,7 @@
 
 #include "forms/PageWindowDesign.h"
 #include "forms/gtk/GtkInput.h"
+#include "forms/gtk/ViewZoom.h"
 
 namespace qinvara::forms {
 
@@ -32,6 +33,7 @@ PageWindow::PageWindow(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
     }
     gtk_window_set_default_size(GTK_WINDOW(window_), kPageWindowWidth, kPageWindowHeight);
     gtk_container_add(GTK_CONTAINER(window_), view_);
+    ViewZoom::Attach(view_, window_);
     FollowTitle();
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(OnReadyToShow), this);
     g_signal_connect(view_, "close", G_CALLBACK(OnClose), this);

@@ -209,6 +209,8 @@ WebKitSettings* SharedWebSettings() {
         // Script opens a window only in answer to the user; the hidden
         // counter page, which no one can click, opens none.
         webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+        // Zoom grows the pictures with the text, as a browser's does.
+        webkit_settings_set_zoom_text_only(s, FALSE);
         return s;
     }();
     return settings;

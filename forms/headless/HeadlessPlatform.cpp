@@ -249,6 +249,12 @@ void HeadlessPlatform::GoForward(NativeControl view) {
     c.reported.HistoryStepped();
 }
 
+void HeadlessPlatform::ZoomView(NativeControl view, ZoomChange change) {
+    auto& c = controls.at(view);
+    c.zoom = ZoomedLevel(c.zoom, change);
+    log.push_back("zoom " + NameOf(view) + " " + ZoomNoticeText(c.zoom));
+}
+
 // ---- timers ----
 
 void HeadlessPlatform::StartTimer(NativeControl timer, int periodMs) {

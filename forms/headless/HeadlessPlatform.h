@@ -52,8 +52,9 @@ class HeadlessPlatform final : public Platform {
         // `history`, which holds only the pages the view was sent to.
         PreparedPage preparing;
         bool preparedFirst = false;
-        int timerPeriod = 0;    // 0 while stopped
-        Accessible accessible;  // as the layer last described it
+        int zoom = kNormalZoom;  // percent, for whatever the view loads
+        int timerPeriod = 0;     // 0 while stopped
+        Accessible accessible;   // as the layer last described it
     };
 
     // ---- Platform ----
@@ -87,6 +88,7 @@ class HeadlessPlatform final : public Platform {
     void PrepareView(NativeControl view, const std::string& utf8) override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
+    void ZoomView(NativeControl view, ZoomChange change) override;
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
@@ -130,6 +132,8 @@ class HeadlessPlatform final : public Platform {
         return listener_->LeftPressed(window, control, {x, y, modifiers, secondPress});
     }
     void Tick(NativeControl timer) { listener_->TimerTicked(timer); }
+    // The user chose an address in a browser view's context menu.
+    void OpenInBrowserFromMenu(const std::string& utf8) { listener_->OpenInBrowser(utf8); }
     // A screen reader's "click" on the control.
     void Activate(NativeControl control) { listener_->ControlActivated(control); }
 

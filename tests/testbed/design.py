@@ -26,6 +26,10 @@ STRIP_BOTTOM = (32, 91, 147)
 SHADE_OUTER = (98, 140, 179)
 SHADE_INNER = (246, 248, 251)
 
+# The notice of a result view's new zoom level: white on the strip's blue,
+# at the top of the view, centred.
+ZOOM_NOTICE_COLOUR = STRIP_BLUE
+
 # The mirror's page that every search loads.
 SEARCH_PAGE = "/webhp?hl=zh-CN"
 

@@ -170,6 +170,17 @@ class Window:
             self._xdotool("mousemove", "--sync", str(origin.x + x), str(origin.y + y))
         self.release()
 
+    def wheel(self, x, y, notches, hold=None):
+        """Turns the wheel over client point x, y: `notches` up (negative:
+        down), with the key `hold` ("ctrl", say) held meanwhile."""
+        self.move(x, y)
+        if hold:
+            self._xdotool("keydown", hold)
+        button = "4" if notches > 0 else "5"
+        self._xdotool("click", "--repeat", str(abs(notches)), "--delay", "80", button)
+        if hold:
+            self._xdotool("keyup", hold)
+
     def key(self, *keys):
         """Presses and releases each key (xdotool names: "Escape", "shift+Escape", "KP_1")."""
         self._xdotool("key", "--delay", "30", *keys)

@@ -1133,5 +1133,21 @@ TEST_F(FormLayerTest, AFailedHandOffGivesTheAddressToCopyAndReturnsWhenTheBoxIsC
     EXPECT_EQ(platform.log.back(), "enable Main") << "OpenUrl returns once the box is closed";
 }
 
+// A view's context menu hands its address over the same way, in UTF-8 as the
+// engine gives it, and a failure shows the same box.
+TEST_F(FormLayerTest, AnAddressFromAViewsMenuIsHandedOffAsTheAboutLinkIs) {
+    layer.LoadStartupWindow(mainForm);
+    platform.OpenInBrowserFromMenu("https://mirror.test/search?q=世界");
+    EXPECT_EQ(platform.log.back(), "open https://mirror.test/search?q=世界");
+    EXPECT_TRUE(platform.boxes.empty());
+
+    platform.browserOpens = false;
+    platform.OpenInBrowserFromMenu("https://mirror.test/webhp?hl=en");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].caption, "无法打开网页");
+    EXPECT_EQ(platform.boxes[0].copyable, "https://mirror.test/webhp?hl=en");
+    EXPECT_TRUE(platform.WindowOf(Main()).enabled) << "enabled again once the box is closed";
+}
+
 }  // namespace
 }  // namespace qinvara::forms

@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysymCase{0xffff, 0x2E},  // Delete
                       KeysymCase{0xffe3, 0x11},  // Control_L
                       KeysymCase{0x2d, 0xBD},    // minus on the main block
+                      KeysymCase{0x3d, 0xBB},    // equal
+                      KeysymCase{0x2b, 0xBB},    // plus, where it has a key of its own
+                      KeysymCase{0xffab, 0x6B},  // KP_Add
                       KeysymCase{0x20, 0x20},    // space
                       KeysymCase{0x4e2d, 0}));   // a character with no key of its own
 

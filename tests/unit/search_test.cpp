@@ -694,6 +694,59 @@ TEST_F(MainWindowFixture, AnAltKeyGoesToTheViewFirst) {
         << "the page may take the key; only what it leaves goes back";
 }
 
+// ---- zoom ----
+
+// A browser's zoom keys reach the shown result view from the field, and from
+// the page when the page leaves them; the page gets them first.
+TEST_F(MainWindowFixture, ZoomKeysZoomTheShownResultsFromTheFieldOrLeftByThePage) {
+    using forms::modifier::Ctrl;
+    using forms::modifier::Shift;
+    Search("q");
+    struct Step {
+        const char* what;
+        NativeControl focus;
+        int key, modifiers;
+        bool leftByBrowser;
+        int zoom;
+    };
+    const Step steps[] = {
+        {"Ctrl+= in the field", box, forms::vk::OemPlus, Ctrl, false, 110},
+        {"Ctrl+plus left by the page", view, forms::vk::OemPlus, Ctrl | Shift, true, 120},
+        {"Ctrl+plus the page has yet to leave", view, forms::vk::OemPlus, Ctrl, false, 120},
+        {"keypad plus in the field", box, forms::vk::Add, Ctrl, false, 133},
+        {"Ctrl+minus left by the page", view, forms::vk::OemMinus, Ctrl, true, 120},
+        {"keypad minus", box, forms::vk::Subtract, Ctrl, false, 110},
+        {"= alone in the field", box, forms::vk::OemPlus, 0, false, 110},
+        {"Ctrl+0 left by the page", view, forms::vk::Digit0, Ctrl, true, 100},
+        {"Ctrl+minus below normal", box, forms::vk::OemMinus, Ctrl, false, 90},
+        {"keypad 0", box, forms::vk::Numpad0, Ctrl, false, 100},
+    };
+    for (const Step& step : steps) {
+        platform.FocusControl(step.focus);
+        platform.PressKey(window, step.key, step.modifiers, step.leftByBrowser);
+        EXPECT_EQ(View().zoom, step.zoom) << step.what;
+    }
+    EXPECT_EQ(BoxText(), "q") << "no zoom key types into the field";
+    EXPECT_TRUE(ViewShown());
+}
+
+TEST_F(MainWindowFixture, TheLevelHoldsAcrossSearchesAndAHiddenViewIsNotZoomed) {
+    using forms::modifier::Ctrl;
+    platform.FocusControl(box);
+    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
+    EXPECT_EQ(View().zoom, 100) << "no results shown yet";
+
+    Search("q");
+    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
+    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
+    Click("HomeButton");
+    platform.FocusControl(box);
+    platform.PressKey(window, forms::vk::Digit0, Ctrl);
+    EXPECT_EQ(View().zoom, 120) << "Ctrl+0 with the view hidden";
+    Search("r");
+    EXPECT_EQ(View().zoom, 120) << "the next search shows at the same level";
+}
+
 // Every control a person sees is named for a screen reader, and the title
 // strip's buttons with the names they are known by.
 TEST_F(MainWindowFixture, ScreenReadersHearTheControlsByName) {

@@ -2,6 +2,7 @@
 // page leaves go back to the layer as the window's own.
 #include <memory>
 
+#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/controls/ControlAdapters.h"
 
 namespace qinvara::forms {
@@ -19,6 +20,12 @@ class WebViewWidget final : public ControlWidget {
                                                       .modifiers = modifiers,
                                                       .focused = id,
                                                       .leftByBrowser = true});
+              },
+              [context = &context_](const std::string& address) {
+                  // Once the menu has gone: a failure's box waits in a loop of its own.
+                  PostIdle([context, address] {
+                      if (context->listener != nullptr) context->listener->OpenInBrowser(address);
+                  });
               })) {
         Adopt(browser_->Widget(), browser_->Widget(), at);
     }
