@@ -1,7 +1,6 @@
 #include "app/GStreamerRegistry.h"
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -43,14 +42,6 @@ GStreamerRegistry::GStreamerRegistry() {
 
 GStreamerRegistry::~GStreamerRegistry() { Remove(); }
 
-void GStreamerRegistry::Remove() noexcept {
-    if (folder_.empty()) return;
-    try {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    } catch (const std::exception&) {
-        // Out of memory while the program ends: the folder stays behind.
-    }
-}
+void GStreamerRegistry::Remove() noexcept { RemovePrivateFolder(folder_); }
 
 }  // namespace qinvara

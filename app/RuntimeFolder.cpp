@@ -47,14 +47,16 @@ RuntimeFolder::RuntimeFolder() {
 
 RuntimeFolder::~RuntimeFolder() { Remove(); }
 
-void RuntimeFolder::Remove() noexcept {
-    if (made_.empty()) return;
+void RemovePrivateFolder(const std::string& folder) noexcept {
+    if (folder.empty()) return;
     try {
         std::error_code ignored;
-        std::filesystem::remove_all(made_, ignored);
+        std::filesystem::remove_all(folder, ignored);
     } catch (const std::exception&) {
         // Out of memory while the program ends: the folder stays behind.
     }
 }
+
+void RuntimeFolder::Remove() noexcept { RemovePrivateFolder(made_); }
 
 }  // namespace qinvara

@@ -14,6 +14,10 @@ namespace qinvara {
 // this process may create files in. Null or empty is not one.
 bool IsUsableRuntimeFolder(const char* path);
 
+// Removes `folder` with everything in it, links left unfollowed; a folder
+// that cannot be removed (out of memory as the program ends) stays behind.
+void RemovePrivateFolder(const std::string& folder) noexcept;
+
 class RuntimeFolder {
   public:
     // When XDG_RUNTIME_DIR names no usable folder, makes one (mode 0700) in
