@@ -86,6 +86,8 @@ MODES = {
 # is started once more in every block of starts alone: starts of one program
 # on a shared machine range over nearly half their median, and one start a
 # round left the ratio to the floor resting on seven of them.
+# Another build of the program, started as the program is, one after the other.
+OTHER = "qinvara (other)"
 START_PROGRAMS = ["qinvara", "floor_webkit", "surf"]
 IDLE_PROGRAMS = ["qinvara", "floor_poll", "floor_poll --no-timer", "floor_poll --counter",
                  "surf (results)"]
@@ -133,6 +135,7 @@ class Run:
         bench = self.build / "bench"
         return {
             "qinvara": [self.build / "app" / "qinvara"],
+            OTHER: [self.options.other],
             "floor_webkit": [bench / "floor_webkit", self.counter_page],
             "surf": ["surf", self.counter_page],
             "floor_poll": [bench / "floor_poll", self.results(query)],
@@ -255,10 +258,10 @@ def settled_pss_mib(pid, least_wait=3.0):
 # ---- one start of each program ------------------------------------------------------------------
 
 
-def run_qinvara(run, figures, warm_searches, early, steady):
+def run_qinvara(run, figures, warm_searches, early, steady, name="qinvara"):
     """Start, settle, the first search, idle, memory, later searches."""
     page_before = run.servers.count(update_server.COUNTER_PAGE)
-    program, client, seconds = run.launch("qinvara")
+    program, client, seconds = run.launch(name)
     try:
         pss_start, private_start, settled = settled_pss_mib(program.pid)
         if run.servers.count(update_server.COUNTER_PAGE) == page_before:
@@ -276,7 +279,7 @@ def run_qinvara(run, figures, warm_searches, early, steady):
             pss_search, _, _ = settled_pss_mib(program.pid, least_wait=0.0)
             line += (f"; idle {idle['idle_early']:.2f}% then {idle['idle_steady']:.2f}% "
                      f"(own {idle['idle_steady_own']:.2f}%), PSS {pss_search:5.1f} MiB")
-            figures.add("qinvara", pss_search=pss_search, **idle)
+            figures.add(name, pss_search=pss_search, **idle)
         warm = []
         for _ in range(warm_searches):
             press_home(run, client)
@@ -285,11 +288,11 @@ def run_qinvara(run, figures, warm_searches, early, steady):
             line += (f"; later searches: request "
                      f"{statistics.median(r for r, _ in warm):.0f} ms, painted "
                      f"{statistics.median(p for _, p in warm):.0f} ms (medians)")
-        figures.add("qinvara", map=seconds * 1000, pss_start=pss_start,
+        figures.add(name, map=seconds * 1000, pss_start=pss_start,
                     private_start=private_start, first_request=request,
                     first_paint=paint)
         for r, p in warm:
-            figures.add("qinvara", warm_request=r, warm_paint=p)
+            figures.add(name, warm_request=r, warm_paint=p)
         return line
     finally:
         program.stop()
@@ -424,6 +427,10 @@ def run_rounds(run, mode):
     # The blocks of starts alone go between the other kinds, spread out.
     for block in range(mode["start_blocks"]):
         kinds.insert((block + 1) * len(kinds) // (mode["start_blocks"] + 1), f"starts {block}")
+    if run.options.other:
+        kinds.insert(1, OTHER)
+    if mode.get("kinds"):
+        kinds = [kind for kind in kinds if kind in mode["kinds"] or kind == OTHER]
     blocks = 0
     first = -1 if mode["warm_up"] else 0
     for number in range(first, mode["rounds"]):
@@ -440,9 +447,9 @@ def run_rounds(run, mode):
                     print(f"  {label:8s} {'start ' + name:22s} {line}", flush=True)
                 blocks += 1
                 continue
-            if kind == "qinvara":
+            if kind in ("qinvara", OTHER):
                 line = run_qinvara(run, into, mode["warm_searches"] if counted else 1,
-                                   early, steady)
+                                   early, steady, kind)
             elif kind == "journey":
                 line = run_journey(run, into)
             elif kind in ("floor_webkit", "surf"):
@@ -505,8 +512,8 @@ def report(figures, results):
                  f"{spread(pw, ' MiB')} | {ratio(p, pw):.2f}× | — | — |")
     a, b = f(q, "first_paint"), f(q, "warm_paint")
     lines.append(f"| first search: Enter → results painted | {spread(a, ' ms')} | a later "
-                 f"search: {spread(b, ' ms')} | {ratio(a, b):.2f}× | ≤ 1.5× a later search | "
-                 f"{verdict(ratio(a, b) <= 1.5)} |")
+                 f"search: {spread(b, ' ms')} | {ratio(a, b):.2f}× | ≤ 1.3× a later search | "
+                 f"{verdict(ratio(a, b) <= 1.3)} |")
     a, b = f(q, "first_request"), f(q, "warm_request")
     lines.append(f"| first search: Enter → mirror receives the request | {spread(a, ' ms')} | "
                  f"a later search: {spread(b, ' ms')} | {ratio(a, b):.2f}× | ≤ 2× a later "
@@ -555,6 +562,17 @@ def report(figures, results):
     lines.append(f"| process-tree PSS after one search | {spread(p, ' MiB')} | surf on the same "
                  f"page {spread(ps, ' MiB')}; floor_poll {spread(pp, ' MiB')} | "
                  f"{ratio(p, ps):.2f}× surf | ≤ surf | {verdict(ratio(p, ps) <= 1)} |")
+    if figures.values.get(OTHER):
+        lines += ["", f"Against the other build ({results['other']}):", "",
+                  "| figure | qinvara | the other build | qinvara ÷ other |", "|---|---|---|---|"]
+        for label, key in [("start → MainWindow mapped", "map"),
+                           ("first search: Enter → results painted", "first_paint"),
+                           ("a later search: Enter → results painted", "warm_paint")]:
+            a, b = f(q, key), f(OTHER, key)
+            lines.append(f"| {label} | {spread(a, ' ms')} | {spread(b, ' ms')} | "
+                         f"{ratio(a, b):.2f}× |")
+        a, b = f(OTHER, "first_paint"), f(OTHER, "warm_paint")
+        lines.append(f"| the other build's first search ÷ its later | — | — | {ratio(a, b):.2f}× |")
     return "\n".join(lines) + "\n"
 
 
@@ -594,6 +612,14 @@ def main():
     parser.add_argument("--key-interval", type=float, default=0.1,
                         help="seconds between the keys of a query in the timed searches "
                              "(default 0.1; the journey sends them back to back)")
+    parser.add_argument("--only", action="append", dest="kinds", metavar="KIND",
+                        help="run only these kinds of each round (repeatable: qinvara, "
+                             "journey, floor_webkit, surf, floor_poll, watch, ...), e.g. "
+                             "many rounds of the first search alone; figures of the kinds "
+                             "left out show as —")
+    parser.add_argument("--other", type=Path,
+                        help="another build's qinvara binary, started in each round right "
+                             "after this build's, for a before-and-after in one run")
     parser.add_argument("--json", type=Path, help="also write every figure here")
     parser.add_argument("--busy-loops", type=int, default=0, dest="busy_loops",
                         help="processes that spin beside the whole run, as other work on a "
@@ -609,13 +635,13 @@ def main():
         namespace.raise_priority(options.nice)
 
     mode = dict(MODES[options.mode])
-    for key in ("rounds", "early", "steady", "start_blocks"):
+    for key in ("rounds", "early", "steady", "start_blocks", "kinds"):
         if getattr(options, key) is not None:
             mode[key] = getattr(options, key)
     results = {"build": str(build), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
                "host": socket.gethostname(), "cpus": os.cpu_count(), "niceness": os.nice(0),
                "mode": options.mode, "key_interval": options.key_interval,
-               "busy_loops": options.busy_loops, **mode}
+               "busy_loops": options.busy_loops, "other": str(options.other), **mode}
     work = tempfile.mkdtemp(prefix="qinvara-compare-")
     # At niceness 0, as other work would be: the programs measured keep what
     # --nice gave them over the loops.
