@@ -2,9 +2,11 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "forms/FoldersLeftAsFound.h"
 #include "forms/PagePowers.h"
 #include "forms/PageWindowLimit.h"
 #include "forms/gtk/ChooserSettings.h"
@@ -41,6 +43,8 @@ gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpoin
     }
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
     KeepChooserSettingsInMemory();
+    // The chooser makes GTK's config folder for a list of servers it never writes.
+    const FoldersLeftAsFound folders(std::filesystem::path(g_get_user_config_dir()) / "gtk-3.0");
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         "保存文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE,
         "取消", GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);

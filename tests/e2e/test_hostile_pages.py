@@ -152,9 +152,17 @@ def settings_file(app, bus):
                 "dconf", "user")
 
 
+def desktop_folders(app):
+    """Every file and folder in the session's own config and data folders
+    (the desktop's, outside HOME in the test bed), by folder."""
+    return {f"{name}/{path}" for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME")
+            for path in files_under(app.session.variables[name])}
+
+
 @pytest.mark.parametrize("bus", SESSIONS)
 def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, home, bus):
     settings = settings_file(app, bus)
+    before = desktop_folders(app)
     program, _ = open_the_chooser(app, servers)
     assert not any(name.endswith("setup.exe") for name in files_under(home)), \
         "nothing is written before the user chooses"
@@ -168,11 +176,14 @@ def test_a_download_asks_where_and_a_cancelled_one_writes_nothing(app, servers, 
     # engine starts to tell the download's type.
     assert files_under(home) <= ALLOWED_UNDER_HOME, files_under(home) - ALLOWED_UNDER_HOME
     assert not settings.exists()
+    # Nor the chooser's folders or its list of recent files where a desktop keeps them.
+    assert desktop_folders(app) == before, desktop_folders(app) - before
 
 
 @pytest.mark.parametrize("bus", SESSIONS)
 def test_a_saved_download_writes_the_chosen_file_and_nothing_else(app, servers, home, bus):
     settings = settings_file(app, bus)
+    before = desktop_folders(app)
     program, chooser = open_the_chooser(app, servers)
     # The chooser offers the page's name in the home folder (there is no
     # download folder in the test's session): Enter saves there.
@@ -184,6 +195,10 @@ def test_a_saved_download_writes_the_chosen_file_and_nothing_else(app, servers, 
     assert program.wait_exit() == 0
     assert files_under(home) - ALLOWED_UNDER_HOME == {"setup.exe"}
     assert not settings.exists()
+    # The desktop's list of recent files hears of the saved file, as from
+    # any program's chooser; nothing else is added.
+    added = desktop_folders(app) - before
+    assert added <= {"XDG_DATA_HOME/recently-used.xbel"}, added
 
 
 def test_the_program_keeps_no_files_under_home(app, servers, home):
