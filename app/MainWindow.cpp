@@ -4,9 +4,9 @@
 
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
-#include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
 #include "hosts/Hosts.h"
+#include "keys/KeyCodes.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
 
@@ -119,10 +119,10 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
         // {key, modifiers, handler}.
         .keys =
             {
-                {forms::vk::Left, forms::modifier::Alt, &BackButtonClicked},
-                {forms::vk::Right, forms::modifier::Alt, &ForwardButtonClicked},
-                {forms::vk::Home, forms::modifier::Alt, &HomeButtonClicked},
-                {forms::vk::F1, 0, &AboutLabelPressed},
+                {vk::Left, modifier::Alt, &BackButtonClicked},
+                {vk::Right, modifier::Alt, &ForwardButtonClicked},
+                {vk::Home, modifier::Alt, &HomeButtonClicked},
+                {vk::F1, 0, &AboutLabelPressed},
             },
     };
     // A browser's zoom keys, for the result view, wherever the focus is.

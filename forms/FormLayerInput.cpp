@@ -8,7 +8,7 @@
 
 #include "forms/FormLayer.h"
 #include "forms/InputRoute.h"
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 

@@ -1,6 +1,6 @@
 #include "forms/InputRoute.h"
 
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 

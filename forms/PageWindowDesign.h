@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 

@@ -1,7 +1,7 @@
 #include "search/Search.h"
 
-#include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
+#include "keys/KeyCodes.h"
 #include "search/RemoveAllSpaces.h"
 #include "search/SearchAddresses.h"
 #include "text/CodePage.h"
@@ -64,7 +64,7 @@ forms::Reply SearchBoxKeyPressed(forms::FormLayer& layer, const forms::EventArgs
     // Someone is typing a query: the result view gets ready for it meanwhile,
     // so the first search is as quick as the ones after it.
     ResultView(layer).Prepare(SearchUrl(Text()));
-    if (args.keyCode == forms::vk::Return) RunSearch(layer);
+    if (args.keyCode == vk::Return) RunSearch(layer);
     return forms::Reply::Nothing;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "forms/gtk/GObjectRef.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 namespace {

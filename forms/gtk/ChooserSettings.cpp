@@ -6,7 +6,7 @@
 #include <gio/gsettingsbackend.h>
 #include <gtk/gtk.h>
 
-#include "forms/gtk/GObjectRef.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "forms/gtk/GObjectRef.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "forms/gtk/IdleWork.h"
+#include "toolkit/IdleWork.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ static void qinvara_control_area_accessible_action_init(AtkActionIface* action) 
         const Click* click = ClickOf(self);
         if (i != 0 || click == nullptr) return FALSE;
         // Answered at once; the click runs from the event loop.
-        qinvara::forms::PostIdle(*click);
+        qinvara::PostIdle(*click);
         return TRUE;
     };
 }

@@ -12,9 +12,9 @@
 #include "forms/FormTable.h"
 #include "forms/Platform.h"
 #include "forms/gtk/BrowserView.h"
-#include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/WindowFrame.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 

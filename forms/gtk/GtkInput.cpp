@@ -1,6 +1,6 @@
 #include "forms/gtk/GtkInput.h"
 
-#include "forms/KeyCodes.h"
+#include "keys/gtk/KeyEvents.h"
 
 namespace qinvara::forms {
 namespace {
@@ -8,14 +8,6 @@ namespace {
 constexpr const char* kControlKey = "qinvara-control";
 
 }  // namespace
-
-int ModifierBits(guint state) {
-    int bits = 0;
-    if ((state & GDK_CONTROL_MASK) != 0) bits |= modifier::Ctrl;
-    if ((state & GDK_SHIFT_MASK) != 0) bits |= modifier::Shift;
-    if ((state & GDK_MOD1_MASK) != 0) bits |= modifier::Alt;
-    return bits;
-}
 
 void MarkControl(GtkWidget* widget, NativeControl control) {
     g_object_set_data(G_OBJECT(widget), kControlKey,
@@ -28,19 +20,6 @@ NativeControl ControlOfWidget(GtkWidget* widget) {
         if (id != nullptr) return static_cast<NativeControl>(GPOINTER_TO_UINT(id));
     }
     return NativeControl::None;
-}
-
-int VirtualKeyOf(GtkWidget* widget, const GdkEventKey* event) {
-    guint keyval = event->keyval;
-    guint unshifted = 0;
-    if (gdk_keymap_translate_keyboard_state(
-            gdk_keymap_get_for_display(gtk_widget_get_display(widget)), event->hardware_keycode,
-            static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK), event->group, &unshifted,
-            nullptr, nullptr, nullptr)) {
-        keyval = unshifted;
-    }
-    int key = VirtualKeyFromKeysym(keyval);
-    return key != 0 ? key : VirtualKeyFromKeysym(event->keyval);
 }
 
 PressInput PressOf(GtkContext& context, GtkWidget* widget, const GdkEventButton* event) {

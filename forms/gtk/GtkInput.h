@@ -8,18 +8,10 @@
 
 namespace qinvara::forms {
 
-// The layer's modifier bits (Ctrl, Shift, Alt) of a GDK state.
-int ModifierBits(guint state);
-
 // Marks `widget` as (part of) a control, and finds the control a widget
 // belongs to: the nearest marked ancestor; None for none.
 void MarkControl(GtkWidget* widget, NativeControl control);
 NativeControl ControlOfWidget(GtkWidget* widget);
-
-// The virtual key of a key event: the key's own code, whatever Shift or
-// Caps Lock made of it; Num Lock still decides between the keypad's digits
-// and its arrows.
-int VirtualKeyOf(GtkWidget* widget, const GdkEventKey* event);
 
 // A left press as the layer sees it, with whether it is the second press of
 // a double-click on the same widget.

@@ -9,14 +9,14 @@
 #include <cstdio>
 
 #include "forms/gtk/ControlWidget.h"
-#include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/GtkContext.h"
-#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/TextSize.h"
 #include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
+#include "toolkit/GObjectRef.h"
+#include "toolkit/IdleWork.h"
 
 namespace qinvara::forms {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "forms/gtk/FailedLoads.h"
-#include "forms/gtk/IdleWork.h"
+#include "toolkit/IdleWork.h"
 
 namespace qinvara::forms {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "forms/LoadWatch.h"
 #include "forms/PageProcess.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 

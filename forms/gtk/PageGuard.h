@@ -14,8 +14,8 @@
 
 #include "forms/PageHangGuard.h"
 #include "forms/PageProcess.h"
-#include "forms/gtk/GObjectRef.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/GObjectRef.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "forms/PageKeyHold.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 

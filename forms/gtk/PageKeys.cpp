@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "forms/gtk/GObjectRef.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 

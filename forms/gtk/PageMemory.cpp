@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "forms/PageMemory.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "forms/PageWindowDesign.h"
-#include "forms/gtk/GtkInput.h"
 #include "forms/gtk/ViewZoom.h"
+#include "keys/gtk/KeyEvents.h"
 
 namespace qinvara::forms {
 

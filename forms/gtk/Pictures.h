@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "assets/Artwork.h"
-#include "forms/gtk/GObjectRef.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 

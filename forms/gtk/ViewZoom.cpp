@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/gtk/GtkInput.h"
+#include "keys/gtk/KeyEvents.h"
 
 namespace qinvara::forms {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "forms/PageZoom.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 

@@ -11,12 +11,12 @@
 #include "forms/PageWindowLimit.h"
 #include "forms/gtk/ChooserSettings.h"
 #include "forms/gtk/FailedLoads.h"
-#include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/LoadProgress.h"
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageMemory.h"
 #include "forms/gtk/PageRequests.h"
 #include "forms/gtk/PageWindow.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "forms/LineFit.h"
 #include "forms/gtk/ControlArea.h"
-#include "forms/gtk/GObjectRef.h"
 #include "forms/gtk/TextLanguage.h"
+#include "toolkit/GObjectRef.h"
 
 namespace qinvara::forms {
 namespace {

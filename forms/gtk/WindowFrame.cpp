@@ -10,6 +10,7 @@
 #include "forms/gtk/PageGuard.h"
 #include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/WindowLayout.h"
+#include "keys/gtk/KeyEvents.h"
 
 namespace qinvara::forms {
 namespace {

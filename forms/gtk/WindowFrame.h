@@ -11,7 +11,7 @@
 #include "forms/PageKeyWait.h"
 #include "forms/Platform.h"
 #include "forms/gtk/GtkContext.h"
-#include "forms/gtk/OneShot.h"
+#include "toolkit/OneShot.h"
 
 namespace qinvara::forms {
 

@@ -9,8 +9,8 @@
 #include "forms/Centring.h"
 #include "forms/FormLayer.h"
 #include "forms/ImageButton.h"
-#include "forms/KeyCodes.h"
 #include "forms/headless/HeadlessPlatform.h"
+#include "keys/KeyCodes.h"
 #include "text/CodePage.h"
 
 namespace qinvara::forms {

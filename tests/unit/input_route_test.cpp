@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "forms/InputRoute.h"
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 namespace {

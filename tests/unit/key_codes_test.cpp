@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
-namespace qinvara::forms {
+namespace qinvara {
 namespace {
 
 struct KeysymCase {
@@ -63,4 +63,4 @@ INSTANTIATE_TEST_SUITE_P(Codes, KeyPressedCodes,
                                            CodeCase{0x15A, 0x5A}));  // only the low byte
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara

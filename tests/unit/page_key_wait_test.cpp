@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
-#include "forms/KeyCodes.h"
 #include "forms/PageKeyWait.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "forms/KeyCodes.h"
 #include "forms/PageZoom.h"
+#include "keys/KeyCodes.h"
 
 namespace qinvara::forms {
 namespace {

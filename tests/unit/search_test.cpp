@@ -13,10 +13,10 @@
 
 #include "app/MainWindow.h"
 #include "forms/FormLayer.h"
-#include "forms/KeyCodes.h"
 #include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
 #include "hosts/Hosts.h"
+#include "keys/KeyCodes.h"
 #include "search/OutsideSearch.h"
 #include "text/CodePage.h"
 
@@ -99,7 +99,7 @@ class MainWindowFixture : public ::testing::Test {
 
     // What the user does.
     void Type(const std::string& utf8) { platform.controls.at(box).text = utf8; }
-    void PressEnter(int modifiers = 0) { platform.PressKey(window, forms::vk::Return, modifiers); }
+    void PressEnter(int modifiers = 0) { platform.PressKey(window, vk::Return, modifiers); }
     void Click(const char* button) { platform.ClickImageButton(Ctl(button)); }
     void Search(const std::string& utf8) {
         Type(utf8);
@@ -191,7 +191,7 @@ TEST_P(SearchTriggers, RunSearchInItsStepsAndOrder) {
 }
 
 // Key input as the GTK platform gives it: toolkit key values translated.
-int FromKeysym(unsigned keysym) { return forms::VirtualKeyFromKeysym(keysym); }
+int FromKeysym(unsigned keysym) { return VirtualKeyFromKeysym(keysym); }
 constexpr unsigned kReturn = 0xff0d, kKeypadEnter = 0xff8d;
 
 void Press(MainWindowFixture& f, int virtualKey, int modifiers) {
@@ -204,14 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
         Trigger{"enter", [](MainWindowFixture& f) { Press(f, FromKeysym(kReturn), 0); }, true},
         Trigger{"keypad_enter", [](MainWindowFixture& f) { Press(f, FromKeysym(kKeypadEnter), 0); },
                 true},
-        Trigger{"ctrl_enter",
-                [](MainWindowFixture& f) { Press(f, forms::vk::Return, forms::modifier::Ctrl); },
+        Trigger{"ctrl_enter", [](MainWindowFixture& f) { Press(f, vk::Return, modifier::Ctrl); },
                 true},
-        Trigger{"shift_enter",
-                [](MainWindowFixture& f) { Press(f, forms::vk::Return, forms::modifier::Shift); },
+        Trigger{"shift_enter", [](MainWindowFixture& f) { Press(f, vk::Return, modifier::Shift); },
                 true},
-        Trigger{"alt_enter",
-                [](MainWindowFixture& f) { Press(f, forms::vk::Return, forms::modifier::Alt); },
+        Trigger{"alt_enter", [](MainWindowFixture& f) { Press(f, vk::Return, modifier::Alt); },
                 true},
         Trigger{"ctrl_shift_alt_keypad_enter",
                 [](MainWindowFixture& f) { Press(f, FromKeysym(kKeypadEnter), 7); }, true},
@@ -244,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, OtherKeys,
     ::testing::Values(OtherKey{"letter", 0x61, 0}, OtherKey{"space", 0x20, 0},
                       OtherKey{"backspace", 0xff08, 0}, OtherKey{"delete", 0xffff, 0},
-                      OtherKey{"ctrl_m", 0x6d, forms::modifier::Ctrl},
-                      OtherKey{"keypad_5", 0xffb5, 0}, OtherKey{"keypad_minus", 0xffad, 0},
-                      OtherKey{"shift_escape", 0xff1b, forms::modifier::Shift},
-                      OtherKey{"f5", 0xffc2, 0}, OtherKey{"home", 0xff50, 0}),
+                      OtherKey{"ctrl_m", 0x6d, modifier::Ctrl}, OtherKey{"keypad_5", 0xffb5, 0},
+                      OtherKey{"keypad_minus", 0xffad, 0},
+                      OtherKey{"shift_escape", 0xff1b, modifier::Shift}, OtherKey{"f5", 0xffc2, 0},
+                      OtherKey{"home", 0xff50, 0}),
     [](const ::testing::TestParamInfo<OtherKey>& info) { return std::string(info.param.name); });
 
 // ---- what a query becomes ----
@@ -651,11 +648,11 @@ class WithoutTheMouse : public MainWindowFixture, public ::testing::WithParamInt
                 break;
             case Way::KeyInSearchBox:
                 platform.FocusControl(box);
-                platform.PressKey(window, key, forms::modifier::Alt);
+                platform.PressKey(window, key, modifier::Alt);
                 break;
             case Way::KeyLeftByView:
                 platform.FocusControl(view);
-                platform.PressKey(window, key, forms::modifier::Alt, true);
+                platform.PressKey(window, key, modifier::Alt, true);
                 break;
             case Way::ScreenReader:
                 platform.Activate(Ctl(button));
@@ -667,12 +664,12 @@ class WithoutTheMouse : public MainWindowFixture, public ::testing::WithParamInt
 TEST_P(WithoutTheMouse, BackForwardAndHomeDoWhatTheirButtonsDo) {
     Search("q");
     PageGoesTo(Mirror("https://%M/search?q=more"));
-    Use("BackButton", forms::vk::Left);
+    Use("BackButton", vk::Left);
     EXPECT_EQ(ViewAddress(), ResultsOf("q"));
-    Use("ForwardButton", forms::vk::Right);
+    Use("ForwardButton", vk::Right);
     EXPECT_EQ(ViewAddress(), Mirror("https://%M/search?q=more"));
     EXPECT_TRUE(ViewShown());
-    Use("HomeButton", forms::vk::Home);
+    Use("HomeButton", vk::Home);
     EXPECT_FALSE(ViewShown());
     EXPECT_EQ(TimerPeriod(), 0);
     EXPECT_EQ(BoxText(), "q") << "none of them types into the field";
@@ -689,7 +686,7 @@ TEST_F(MainWindowFixture, AnAltKeyGoesToTheViewFirst) {
     Search("q");
     PageGoesTo(Mirror("https://%M/search?q=more"));
     platform.FocusControl(view);
-    platform.PressKey(window, forms::vk::Left, forms::modifier::Alt);
+    platform.PressKey(window, vk::Left, modifier::Alt);
     EXPECT_EQ(ViewAddress(), Mirror("https://%M/search?q=more"))
         << "the page may take the key; only what it leaves goes back";
 }
@@ -699,8 +696,8 @@ TEST_F(MainWindowFixture, AnAltKeyGoesToTheViewFirst) {
 // A browser's zoom keys reach the shown result view from the field, and from
 // the page when the page leaves them; the page gets them first.
 TEST_F(MainWindowFixture, ZoomKeysZoomTheShownResultsFromTheFieldOrLeftByThePage) {
-    using forms::modifier::Ctrl;
-    using forms::modifier::Shift;
+    using modifier::Ctrl;
+    using modifier::Shift;
     Search("q");
     struct Step {
         const char* what;
@@ -710,16 +707,16 @@ TEST_F(MainWindowFixture, ZoomKeysZoomTheShownResultsFromTheFieldOrLeftByThePage
         int zoom;
     };
     const Step steps[] = {
-        {"Ctrl+= in the field", box, forms::vk::OemPlus, Ctrl, false, 110},
-        {"Ctrl+plus left by the page", view, forms::vk::OemPlus, Ctrl | Shift, true, 120},
-        {"Ctrl+plus the page has yet to leave", view, forms::vk::OemPlus, Ctrl, false, 120},
-        {"keypad plus in the field", box, forms::vk::Add, Ctrl, false, 133},
-        {"Ctrl+minus left by the page", view, forms::vk::OemMinus, Ctrl, true, 120},
-        {"keypad minus", box, forms::vk::Subtract, Ctrl, false, 110},
-        {"= alone in the field", box, forms::vk::OemPlus, 0, false, 110},
-        {"Ctrl+0 left by the page", view, forms::vk::Digit0, Ctrl, true, 100},
-        {"Ctrl+minus below normal", box, forms::vk::OemMinus, Ctrl, false, 90},
-        {"keypad 0", box, forms::vk::Numpad0, Ctrl, false, 100},
+        {"Ctrl+= in the field", box, vk::OemPlus, Ctrl, false, 110},
+        {"Ctrl+plus left by the page", view, vk::OemPlus, Ctrl | Shift, true, 120},
+        {"Ctrl+plus the page has yet to leave", view, vk::OemPlus, Ctrl, false, 120},
+        {"keypad plus in the field", box, vk::Add, Ctrl, false, 133},
+        {"Ctrl+minus left by the page", view, vk::OemMinus, Ctrl, true, 120},
+        {"keypad minus", box, vk::Subtract, Ctrl, false, 110},
+        {"= alone in the field", box, vk::OemPlus, 0, false, 110},
+        {"Ctrl+0 left by the page", view, vk::Digit0, Ctrl, true, 100},
+        {"Ctrl+minus below normal", box, vk::OemMinus, Ctrl, false, 90},
+        {"keypad 0", box, vk::Numpad0, Ctrl, false, 100},
     };
     for (const Step& step : steps) {
         platform.FocusControl(step.focus);
@@ -731,17 +728,17 @@ TEST_F(MainWindowFixture, ZoomKeysZoomTheShownResultsFromTheFieldOrLeftByThePage
 }
 
 TEST_F(MainWindowFixture, TheLevelHoldsAcrossSearchesAndAHiddenViewIsNotZoomed) {
-    using forms::modifier::Ctrl;
+    using modifier::Ctrl;
     platform.FocusControl(box);
-    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
+    platform.PressKey(window, vk::OemPlus, Ctrl);
     EXPECT_EQ(View().zoom, 100) << "no results shown yet";
 
     Search("q");
-    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
-    platform.PressKey(window, forms::vk::OemPlus, Ctrl);
+    platform.PressKey(window, vk::OemPlus, Ctrl);
+    platform.PressKey(window, vk::OemPlus, Ctrl);
     Click("HomeButton");
     platform.FocusControl(box);
-    platform.PressKey(window, forms::vk::Digit0, Ctrl);
+    platform.PressKey(window, vk::Digit0, Ctrl);
     EXPECT_EQ(View().zoom, 120) << "Ctrl+0 with the view hidden";
     Search("r");
     EXPECT_EQ(View().zoom, 120) << "the next search shows at the same level";

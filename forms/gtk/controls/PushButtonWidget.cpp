@@ -1,9 +1,9 @@
 // A push button: its label, and its clicks handed to the layer.
 #include <string>
 
-#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/WidgetFactory.h"
 #include "forms/gtk/controls/ControlAdapters.h"
+#include "toolkit/IdleWork.h"
 
 namespace qinvara::forms {
 namespace {

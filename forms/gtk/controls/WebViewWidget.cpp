@@ -2,8 +2,8 @@
 // page leaves go back to the layer as the window's own.
 #include <memory>
 
-#include "forms/gtk/IdleWork.h"
 #include "forms/gtk/controls/ControlAdapters.h"
+#include "toolkit/IdleWork.h"
 
 namespace qinvara::forms {
 namespace {

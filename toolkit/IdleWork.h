@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-namespace qinvara::forms {
+namespace qinvara {
 
 inline void PostIdle(std::function<void()> work) {
     auto* job = new std::function<void()>(std::move(work));  // owned by the idle source
@@ -19,4 +19,4 @@ inline void PostIdle(std::function<void()> work) {
         job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-}  // namespace qinvara::forms
+}  // namespace qinvara

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace qinvara::forms {
+namespace qinvara {
 
 template <typename T>
 class GObjectRef {
@@ -41,4 +41,4 @@ class GObjectRef {
     T* object_ = nullptr;
 };
 
-}  // namespace qinvara::forms
+}  // namespace qinvara

@@ -1,7 +1,7 @@
 // Key codes as the program's handlers see them: Windows virtual-key numbers.
 #pragma once
 
-namespace qinvara::forms {
+namespace qinvara {
 
 namespace vk {
 inline constexpr int Tab = 0x09;
@@ -34,4 +34,4 @@ int VirtualKeyFromKeysym(unsigned keysym);
 // the main keyboard's keys.
 int KeyPressedCode(int virtualKey);
 
-}  // namespace qinvara::forms
+}  // namespace qinvara

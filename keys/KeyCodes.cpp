@@ -1,9 +1,9 @@
-#include "forms/KeyCodes.h"
+#include "keys/KeyCodes.h"
 
 #include <array>
 #include <utility>
 
-namespace qinvara::forms {
+namespace qinvara {
 namespace {
 
 // X keysyms (as GDK numbers them) of the keys that are not letters or digits.
@@ -103,4 +103,4 @@ int KeyPressedCode(int virtualKey) {
     }
 }
 
-}  // namespace qinvara::forms
+}  // namespace qinvara

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-namespace qinvara::forms {
+namespace qinvara {
 
 class OneShot {
   public:
@@ -43,4 +43,4 @@ class OneShot {
     std::function<void()> work_;
 };
 
-}  // namespace qinvara::forms
+}  // namespace qinvara
