@@ -9,6 +9,7 @@
 #include "keys/KeyCodes.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
+#include "webview/PageZoom.h"
 
 namespace qinvara {
 namespace {
@@ -126,7 +127,7 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
             },
     };
     // A browser's zoom keys, for the result view, wherever the focus is.
-    for (const forms::ZoomKey& key : forms::ZoomKeys()) {
+    for (const webview::ZoomKey& key : webview::ZoomKeys()) {
         form.keys.push_back(
             {key.virtualKey, key.modifiers,
              [change = key.change](forms::FormLayer& layer, const forms::EventArgs&) {

@@ -81,7 +81,9 @@ void ControlRef::Prepare(const Text& address) {
 
 void ControlRef::GoBack() { layer_->platform_.GoBack(Get().native); }
 void ControlRef::GoForward() { layer_->platform_.GoForward(Get().native); }
-void ControlRef::Zoom(ZoomChange change) { layer_->platform_.ZoomView(Get().native, change); }
+void ControlRef::Zoom(webview::ZoomChange change) {
+    layer_->platform_.ZoomView(Get().native, change);
+}
 
 int ControlRef::Period() const { return Get().period; }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "forms/FormTable.h"
-#include "forms/PageZoom.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
+#include "webview/PageZoom.h"
 
 namespace qinvara::forms {
 
@@ -37,7 +37,7 @@ class ControlRef {
     bool AddressIs(const Text& address) const;
     void GoBack();
     void GoForward();
-    void Zoom(ZoomChange change);
+    void Zoom(webview::ZoomChange change);
     // The view is likely to be sent to `address` soon (Platform::PrepareView).
     void Prepare(const Text& address);
     // Timers.

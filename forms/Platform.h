@@ -14,7 +14,7 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
-#include "forms/PageZoom.h"
+#include "webview/PageZoom.h"
 
 namespace qinvara::forms {
 
@@ -169,7 +169,7 @@ class Platform {
     virtual void GoForward(NativeControl view) = 0;
     // Zooms the view's whole page (PageZoom) and shows the new level for a
     // moment; the level holds for the view whatever it loads.
-    virtual void ZoomView(NativeControl view, ZoomChange change) = 0;
+    virtual void ZoomView(NativeControl view, webview::ZoomChange change) = 0;
 
     // Timers: `periodMs` is already at least 10.
     virtual void StartTimer(NativeControl timer, int periodMs) = 0;

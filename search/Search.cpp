@@ -88,7 +88,7 @@ forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArg
     return forms::Reply::Nothing;
 }
 
-forms::Reply ZoomResults(forms::FormLayer& layer, forms::ZoomChange change) {
+forms::Reply ZoomResults(forms::FormLayer& layer, webview::ZoomChange change) {
     forms::ControlRef view = ResultView(layer);
     if (view.IsVisible()) view.Zoom(change);
     return forms::Reply::Nothing;

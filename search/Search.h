@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/FormLayer.h"
+#include "webview/PageZoom.h"
 
 namespace qinvara {
 
@@ -21,7 +22,7 @@ forms::Reply HomeButtonClicked(forms::FormLayer& layer, const forms::EventArgs& 
 forms::Reply BackButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 // Zooms the result view's page while it is shown; a hidden view keeps its level.
-forms::Reply ZoomResults(forms::FormLayer& layer, forms::ZoomChange change);
+forms::Reply ZoomResults(forms::FormLayer& layer, webview::ZoomChange change);
 forms::Reply HomeWatchTimerTick(forms::FormLayer& layer, const forms::EventArgs& args);
 
 }  // namespace qinvara

@@ -11,10 +11,10 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Platform.h"
-#include "forms/gtk/BrowserView.h"
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/WindowFrame.h"
 #include "toolkit/GObjectRef.h"
+#include "webview/gtk/BrowserView.h"
 
 namespace qinvara::forms {
 
@@ -43,7 +43,7 @@ class ControlWidget {
     virtual std::string Text() const { return {}; }
     virtual void SetText(const std::string&) {}
     virtual void ShowPicture(Artwork) {}
-    virtual BrowserView* Browser() const { return nullptr; }
+    virtual webview::BrowserView* Browser() const { return nullptr; }
     virtual void StartTimer(int) {}
     virtual void StopTimer() {}
 

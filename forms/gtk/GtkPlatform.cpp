@@ -13,10 +13,10 @@
 #include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/TextSize.h"
-#include "forms/gtk/WebSession.h"
 #include "forms/gtk/WindowFrame.h"
 #include "toolkit/GObjectRef.h"
 #include "toolkit/IdleWork.h"
+#include "webview/gtk/WebSession.h"
 
 namespace qinvara::forms {
 
@@ -86,7 +86,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
 GtkPlatform::GtkPlatform(std::unique_ptr<GtkContext> context) : context_(std::move(context)) {}
 
 GtkPlatform::~GtkPlatform() {
-    EndAllWebProcesses();
+    webview::EndAllWebProcesses();
     controls_.clear();
     windows_.clear();
     gtk_widget_destroy(context_->owner);
@@ -230,7 +230,7 @@ void GtkPlatform::GoForward(NativeControl view) {
         c->Browser()->GoForward();
 }
 
-void GtkPlatform::ZoomView(NativeControl view, ZoomChange change) {
+void GtkPlatform::ZoomView(NativeControl view, webview::ZoomChange change) {
     if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
         c->Browser()->Zoom(change);
 }
@@ -327,7 +327,7 @@ bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
 }
 
 void GtkPlatform::Exit(int code) {
-    EndAllWebProcesses();
+    webview::EndAllWebProcesses();
     std::fflush(nullptr);
     // Nothing of the program may run after this: no atexit work, no handlers.
     _exit(code);

@@ -62,7 +62,7 @@ class GtkPlatform final : public Platform {
     void PrepareView(NativeControl view, const std::string& utf8) override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
-    void ZoomView(NativeControl view, ZoomChange change) override;
+    void ZoomView(NativeControl view, webview::ZoomChange change) override;
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override;

@@ -7,10 +7,10 @@
 
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/LaunchFeedback.h"
-#include "forms/gtk/PageGuard.h"
-#include "forms/gtk/PageKeyHold.h"
 #include "forms/gtk/WindowLayout.h"
 #include "keys/gtk/KeyEvents.h"
+#include "webview/gtk/PageGuard.h"
+#include "webview/gtk/PageKeyHold.h"
 
 namespace qinvara::forms {
 namespace {
@@ -190,7 +190,8 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
     if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
         // A key right after a press into the page waits for the page to take
         // the press; it comes here again once it may go.
-        if (PageKeyHolder* holder = PageKeyHolder::Of(focus); holder && holder->Hold(event))
+        if (webview::PageKeyHolder* holder = webview::PageKeyHolder::Of(focus);
+            holder && holder->Hold(event))
             return TRUE;
     }
     KeyInput key;
@@ -203,7 +204,7 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
         const PageKeyWait::KeyEvent offered{event->time, event->hardware_keycode};
         if (key.leftByBrowser) {
             if (!frame->pageKeys_.HandedBack(offered)) return TRUE;  // done on the page's behalf
-        } else if (PageGuard* page = PageGuard::Of(focus)) {
+        } else if (webview::PageGuard* page = webview::PageGuard::Of(focus)) {
             frame->OfferToPage(*page, offered, key);
         }
     }
@@ -212,7 +213,8 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
 
 // The page has a moment to take or leave the key; past it, the key counts as
 // left, and the page as hanging.
-void WindowFrame::OfferToPage(PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key) {
+void WindowFrame::OfferToPage(webview::PageGuard& page, PageKeyWait::KeyEvent event,
+                              const KeyInput& key) {
     pageKeys_.Offered(event, key, PageKeyWait::Clock::now());
     // The view may outlive this window's frame for a moment.
     page.WhenAnswered([frame = std::weak_ptr<WindowFrame*>(self_), event] {
@@ -227,7 +229,7 @@ void WindowFrame::KeysOverdue() {
     for (const KeyInput& key : pageKeys_.Overdue(now)) {
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
         if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
-            if (PageGuard* page = PageGuard::Of(focus)) page->NotAnswering();
+            if (webview::PageGuard* page = webview::PageGuard::Of(focus)) page->NotAnswering();
         }
         if (context_.listener != nullptr) context_.listener->KeyDown(id_, key);
     }

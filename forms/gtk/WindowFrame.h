@@ -13,9 +13,11 @@
 #include "forms/gtk/GtkContext.h"
 #include "toolkit/OneShot.h"
 
-namespace qinvara::forms {
-
+namespace qinvara::webview {
 class PageGuard;
+}  // namespace qinvara::webview
+
+namespace qinvara::forms {
 
 class WindowFrame {
   public:
@@ -44,7 +46,7 @@ class WindowFrame {
 
   private:
     void PlacePending();
-    void OfferToPage(PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key);
+    void OfferToPage(webview::PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key);
     void KeysOverdue();
     void FitOuterSize();
 

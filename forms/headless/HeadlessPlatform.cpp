@@ -219,9 +219,9 @@ void HeadlessPlatform::PrepareView(NativeControl view, const std::string& utf8) 
     // As the engine's view, it loads its empty page only while it shows
     // nothing; the page commits at once.
     if (c.historyAt != 0 || !c.engineAddress.empty()) return;
-    c.reported.Preparing(PreparedPage::kAddress);
+    c.reported.Preparing(webview::PreparedPage::kAddress);
     c.preparedFirst = true;
-    c.engineAddress = PreparedPage::kAddress;
+    c.engineAddress = webview::PreparedPage::kAddress;
 }
 
 void HeadlessPlatform::GoBack(NativeControl view) {
@@ -232,7 +232,7 @@ void HeadlessPlatform::GoBack(NativeControl view) {
     if (c.historyAt >= 2) {
         back = c.history[c.historyAt - 2];
     } else if (c.historyAt == 1 && c.preparedFirst) {
-        back = PreparedPage::kAddress;
+        back = webview::PreparedPage::kAddress;
     }
     const bool backIsOldest = c.historyAt + (c.preparedFirst ? 1 : 0) == 2;
     if (!c.preparing.MayGoBackTo(back, backIsOldest)) return;
@@ -249,10 +249,10 @@ void HeadlessPlatform::GoForward(NativeControl view) {
     c.reported.HistoryStepped();
 }
 
-void HeadlessPlatform::ZoomView(NativeControl view, ZoomChange change) {
+void HeadlessPlatform::ZoomView(NativeControl view, webview::ZoomChange change) {
     auto& c = controls.at(view);
-    c.zoom = ZoomedLevel(c.zoom, change);
-    log.push_back("zoom " + NameOf(view) + " " + ZoomNoticeText(c.zoom));
+    c.zoom = webview::ZoomedLevel(c.zoom, change);
+    log.push_back("zoom " + NameOf(view) + " " + webview::ZoomNoticeText(c.zoom));
 }
 
 // ---- timers ----

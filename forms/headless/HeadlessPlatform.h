@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "forms/Platform.h"
-#include "forms/PreparedPage.h"
-#include "forms/ReportedAddress.h"
+#include "webview/PreparedPage.h"
+#include "webview/ReportedAddress.h"
 
 namespace qinvara::forms {
 
@@ -46,15 +46,15 @@ class HeadlessPlatform final : public Platform {
         std::vector<std::string> history;
         std::size_t historyAt = 0;  // index of the current entry + 1; 0 is none
         std::string engineAddress;
-        ReportedAddress reported;
+        webview::ReportedAddress reported;
         // The view's own empty page, loaded as it got ready for a first load
         // (PrepareView): the engine's list then starts with it, ahead of
         // `history`, which holds only the pages the view was sent to.
-        PreparedPage preparing;
+        webview::PreparedPage preparing;
         bool preparedFirst = false;
-        int zoom = kNormalZoom;  // percent, for whatever the view loads
-        int timerPeriod = 0;     // 0 while stopped
-        Accessible accessible;   // as the layer last described it
+        int zoom = webview::kNormalZoom;  // percent, for whatever the view loads
+        int timerPeriod = 0;              // 0 while stopped
+        Accessible accessible;            // as the layer last described it
     };
 
     // ---- Platform ----
@@ -88,7 +88,7 @@ class HeadlessPlatform final : public Platform {
     void PrepareView(NativeControl view, const std::string& utf8) override;
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
-    void ZoomView(NativeControl view, ZoomChange change) override;
+    void ZoomView(NativeControl view, webview::ZoomChange change) override;
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override { queue_.push_back(std::move(work)); }

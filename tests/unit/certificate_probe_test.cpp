@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/gtk/CertificateProbe.h"
+#include "webview/gtk/CertificateProbe.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 // Signed by itself, for probe.test and 127.0.0.1; valid for a century.
@@ -137,4 +137,4 @@ TEST(CertificateProbe, APlainAddressIsNeverVisited) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

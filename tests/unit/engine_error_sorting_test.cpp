@@ -2,9 +2,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include "forms/EngineErrorSorting.h"
+#include "webview/EngineErrorSorting.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 namespace code = engine_code;
@@ -101,4 +101,4 @@ TEST(EngineErrorSorting, OnlyTheEnginesOwnCancelIsNoFailureAtAll) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "forms/FailedLoadPage.h"
+#include "webview/FailedLoad.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 constexpr LoadFailure kAll[] = {LoadFailure::Proxy,
@@ -138,4 +138,4 @@ TEST(FailedLoadPage, AnUnshowableAddressGetsThePageWithoutAWayToTryAgain) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/FoldersLeftAsFound.h"
+#include "toolkit/FoldersLeftAsFound.h"
 
-namespace qinvara::forms {
+namespace qinvara {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,4 +94,4 @@ TEST_F(FoldersLeftAsFoundTest, RemovesOnlyTheEmptyFoldersItDidNotFind) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara

@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "forms/LoadWatch.h"
+#include "webview/LoadWatch.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using namespace std::chrono_literals;
@@ -48,4 +48,4 @@ TEST(LoadWatch, OnlyAPageSomeoneMayReadGetsTheTimeOutPage) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

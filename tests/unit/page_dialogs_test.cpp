@@ -1,9 +1,9 @@
 // Which dialogs a page may open, and how many.
 #include <gtest/gtest.h>
 
-#include "forms/PageDialogs.h"
+#include "webview/PageRequests.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 constexpr ViewState kResults{.visible = true, .silent = true};
@@ -76,4 +76,4 @@ TEST(PageDialogs, TheHiddenPageShowsOneBoxAtATimeAndOnlyAFewInARun) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/PageEnding.h"
+#include "webview/PageEnding.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using Action = AfterProcessEnd::Action;
@@ -110,4 +110,4 @@ TEST(PageEnding, AHeldUpLoadStartsAgainOnceAndIsThenExplained) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

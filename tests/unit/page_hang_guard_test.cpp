@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "forms/PageHangGuard.h"
+#include "webview/PageGuard.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 
 void PrintTo(const GuardTimer& timer, std::ostream* out) {
     switch (timer.change) {
@@ -346,4 +346,4 @@ TEST(PageHangGuard, AnEndFromOutsideClearsTheHangAndItsTimers) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

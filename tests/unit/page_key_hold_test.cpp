@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "forms/PageKeyHold.h"
+#include "webview/PageKeyHold.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using std::chrono::milliseconds;
@@ -100,4 +100,4 @@ TEST(PageKeyHold, TellsWhenTheKeysGoWithoutThePagesWord) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/PageMemory.h"
+#include "webview/PageMemory.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using std::chrono::milliseconds;
@@ -102,4 +102,4 @@ TEST(PageMemoryWatch, APageIsEndedLittlePastTheCeilingWhateverItsPace) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "forms/PageMenu.h"
+#include "webview/PageMenu.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using E = EngineItem;
@@ -94,4 +94,4 @@ TEST(PageMenu, OnlyWebAddressesGoToTheBrowser) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

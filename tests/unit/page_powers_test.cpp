@@ -1,9 +1,9 @@
 // What a view's pages may do beyond showing themselves, by who sees the view.
 #include <gtest/gtest.h>
 
-#include "forms/PagePowers.h"
+#include "webview/PagePowers.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 constexpr ViewState kResults{.visible = true, .silent = true};
@@ -56,4 +56,4 @@ TEST(PagePowers, AWindowIsAsSilentAsTheViewThatOpenedIt) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "forms/LoadFailureCause.h"
-#include "forms/PageProcess.h"
+#include "webview/FailedLoadCause.h"
+#include "webview/PageProcess.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using namespace std::chrono_literals;
@@ -179,4 +179,4 @@ TEST(LoadFailureCause, ALoadDroppedAtOnceWithoutAReasonNamesTheCertificateOnlyIf
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -1,9 +1,9 @@
 // A window a page opens: its place and size, its title, its keys.
 #include <gtest/gtest.h>
 
-#include "forms/PageWindowDesign.h"
+#include "webview/PageWindow.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 constexpr ScreenBox kScreen{0, 0, 1280, 800};
@@ -120,4 +120,4 @@ TEST(PageWindowDesign, BrowserKeysAndNoOthers) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -1,9 +1,9 @@
 // The windows pages may open at once.
 #include <gtest/gtest.h>
 
-#include "forms/PageWindowLimit.h"
+#include "webview/PageWindowLimit.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 TEST(PageWindowLimit, OpensUpToTheLimitThenRefusesUntilOneCloses) {
@@ -27,4 +27,4 @@ TEST(PageWindowLimit, ClosingMoreThanWasOpenedNeverGivesExtraRoom) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

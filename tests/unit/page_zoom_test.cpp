@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "forms/PageZoom.h"
 #include "keys/KeyCodes.h"
+#include "webview/PageZoom.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 struct LevelCase {
@@ -131,4 +131,4 @@ TEST(PageZoom, AWheelStepsOnceANotch) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "forms/PreparedPage.h"
 #include "forms/headless/HeadlessPlatform.h"
+#include "webview/PreparedPage.h"
 
 namespace qinvara::forms {
 namespace {
+
+using webview::PreparedPage;
 
 constexpr std::string_view kPrepared = PreparedPage::kAddress;
 

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "forms/ReportedAddress.h"
+#include "webview/ReportedAddress.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 // One thing the engine or the program does, with where the engine says it
@@ -176,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

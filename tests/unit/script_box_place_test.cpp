@@ -1,9 +1,9 @@
 // Where the box of the hidden page's script dialogs stands.
 #include <gtest/gtest.h>
 
-#include "forms/ScriptBoxPlace.h"
+#include "webview/ScriptBoxPlace.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 TEST(ScriptBoxPlace, TheBoxKeepsToTheWindowsTopRightCorner) {
@@ -37,4 +37,4 @@ TEST(ScriptBoxPlace, TheBoxFollowsTheWindowsRightEdgeAndTopOnly) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

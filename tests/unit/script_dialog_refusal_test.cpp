@@ -1,9 +1,9 @@
 // How a script dialog nobody is asked is answered.
 #include <gtest/gtest.h>
 
-#include "forms/ScriptDialogRefusal.h"
+#include "webview/ScriptDialogRefusal.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 TEST(ScriptDialogRefusal, ARefusedDialogIsCancelledExceptThatAPageIsLetGo) {
@@ -24,4 +24,4 @@ TEST(ScriptDialogRefusal, ARefusedDialogIsCancelledExceptThatAPageIsLetGo) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "forms/UserGesture.h"
+#include "webview/UserGesture.h"
 
-namespace qinvara::forms {
+namespace qinvara::webview {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,4 +45,4 @@ TEST(UserGesture, TheLatestInputCounts) {
 }
 
 }  // namespace
-}  // namespace qinvara::forms
+}  // namespace qinvara::webview

@@ -12,7 +12,7 @@ class WebViewWidget final : public ControlWidget {
   public:
     WebViewWidget(const ControlPlace& place, const WebViewProps& props, Bounds at)
         : ControlWidget(place),
-          browser_(std::make_unique<BrowserView>(
+          browser_(std::make_unique<webview::BrowserView>(
               props.silent,
               [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
                   if (context->listener == nullptr) return;
@@ -37,13 +37,13 @@ class WebViewWidget final : public ControlWidget {
         DestroyWidget();
     }
 
-    BrowserView* Browser() const override { return browser_.get(); }
+    webview::BrowserView* Browser() const override { return browser_.get(); }
 
   private:
     // The view's accessible stands for the page it shows: only its name is ours.
     AccessibleParts PartsOfAccessible() const override { return {.role = false}; }
 
-    std::unique_ptr<BrowserView> browser_;
+    std::unique_ptr<webview::BrowserView> browser_;
 };
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "webview/gtk/PageWindow.h"
+
+#include <string>
+#include <utility>
+
+#include "keys/gtk/KeyEvents.h"
+#include "webview/PageWindow.h"
+#include "webview/gtk/PageZoom.h"
+
+namespace qinvara::webview {
+
+void PageWindow::Open(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
+                      std::function<void()> closed) {
+    // Deletes itself as its window goes.
+    new PageWindow(view, opener, alreadyOpen, std::move(closed));
+}
+
+PageWindow::PageWindow(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
+                       std::function<void()> closed)
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(view),
+      owner_(nullptr),
+      alreadyOpen_(alreadyOpen),
+      closed_(std::move(closed)) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+    if (GTK_IS_WINDOW(top)) {
+        owner_ = GTK_WINDOW(top);
+        // The program's icon, as its own windows have it.
+        if (GList* icons = gtk_window_get_icon_list(owner_)) {
+            gtk_window_set_icon_list(GTK_WINDOW(window_), icons);
+            g_list_free(icons);
+        }
+    }
+    gtk_window_set_default_size(GTK_WINDOW(window_), kPageWindowWidth, kPageWindowHeight);
+    gtk_container_add(GTK_CONTAINER(window_), view_);
+    PageZoom::Attach(view_, window_);
+    FollowTitle();
+    g_signal_connect(view_, "ready-to-show", G_CALLBACK(OnReadyToShow), this);
+    g_signal_connect(view_, "close", G_CALLBACK(OnClose), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleChanged), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnTitleChanged), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
+}
+
+PageWindow::~PageWindow() {
+    if (closed_) closed_();
+}
+
+void PageWindow::FollowTitle() {
+    const gchar* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view_));
+    const gchar* address = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+    const std::string shown =
+        PageWindowTitle(title != nullptr ? title : "", address != nullptr ? address : "");
+    gtk_window_set_title(GTK_WINDOW(window_), shown.c_str());
+}
+
+// Where the window manager lets a program place its windows (X11); under
+// Wayland the compositor places them and the move is ignored.
+void PageWindow::Place() {
+    int askedWidth = 0;
+    int askedHeight = 0;
+    if (WebKitWindowProperties* asked =
+            webkit_web_view_get_window_properties(WEBKIT_WEB_VIEW(view_))) {
+        GdkRectangle geometry{};
+        webkit_window_properties_get_geometry(asked, &geometry);
+        askedWidth = geometry.width;
+        askedHeight = geometry.height;
+    }
+    ScreenBox owner;
+    ScreenBox workArea;
+    if (owner_ != nullptr && gtk_widget_get_realized(GTK_WIDGET(owner_))) {
+        gtk_window_get_position(owner_, &owner.x, &owner.y);
+        gtk_window_get_size(owner_, &owner.width, &owner.height);
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(owner_));
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(owner_));
+        if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk)) {
+            GdkRectangle area{};
+            gdk_monitor_get_workarea(monitor, &area);
+            workArea = {area.x, area.y, area.width, area.height};
+        }
+    }
+    const ScreenBox box = PageWindowBox(owner, askedWidth, askedHeight, alreadyOpen_, workArea);
+    gtk_window_set_default_size(GTK_WINDOW(window_), box.width, box.height);
+    if (owner_ != nullptr) gtk_window_move(GTK_WINDOW(window_), box.x, box.y);
+}
+
+void PageWindow::OnReadyToShow(WebKitWebView*, gpointer self) {
+    auto* window = static_cast<PageWindow*>(self);
+    window->Place();
+    gtk_widget_show_all(window->window_);
+}
+
+void PageWindow::OnClose(WebKitWebView*, gpointer self) {
+    gtk_widget_destroy(static_cast<PageWindow*>(self)->window_);
+}
+
+void PageWindow::OnTitleChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<PageWindow*>(self)->FollowTitle();
+}
+
+// Before the page sees them, as a browser's own keys.
+gboolean PageWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    auto* view = WEBKIT_WEB_VIEW(page->view_);
+    switch (PageWindowKeyOf(VirtualKeyOf(window, event), ModifierBits(event->state))) {
+        case PageWindowKey::None:
+            return FALSE;
+        case PageWindowKey::Back:
+            webkit_web_view_go_back(view);
+            return TRUE;
+        case PageWindowKey::Forward:
+            webkit_web_view_go_forward(view);
+            return TRUE;
+        case PageWindowKey::Reload:
+            webkit_web_view_reload(view);
+            return TRUE;
+        case PageWindowKey::Close:
+            gtk_widget_destroy(page->window_);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void PageWindow::OnDestroy(GtkWidget*, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    g_signal_handlers_disconnect_by_data(page->view_, page);
+    delete page;
+}
+
+}  // namespace qinvara::webview
