@@ -14,7 +14,7 @@
 #include "forms/gtk/GtkContext.h"
 #include "forms/gtk/WindowFrame.h"
 #include "toolkit/GObjectRef.h"
-#include "webview/gtk/BrowserView.h"
+#include "webview/gtk/WebView.h"
 
 namespace qinvara::forms {
 
@@ -43,7 +43,7 @@ class ControlWidget {
     virtual std::string Text() const { return {}; }
     virtual void SetText(const std::string&) {}
     virtual void ShowPicture(Artwork) {}
-    virtual webview::BrowserView* Browser() const { return nullptr; }
+    virtual webview::WebView* Browser() const { return nullptr; }
     virtual void StartTimer(int) {}
     virtual void StopTimer() {}
 

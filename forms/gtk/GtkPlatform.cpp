@@ -16,7 +16,7 @@
 #include "forms/gtk/WindowFrame.h"
 #include "toolkit/GObjectRef.h"
 #include "toolkit/IdleWork.h"
-#include "webview/gtk/WebSession.h"
+#include "webview/gtk/WebView.h"
 
 namespace qinvara::forms {
 
@@ -86,7 +86,7 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
 GtkPlatform::GtkPlatform(std::unique_ptr<GtkContext> context) : context_(std::move(context)) {}
 
 GtkPlatform::~GtkPlatform() {
-    webview::EndAllWebProcesses();
+    webview::WebView::EndAllWebProcesses();
     controls_.clear();
     windows_.clear();
     gtk_widget_destroy(context_->owner);
@@ -327,7 +327,7 @@ bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
 }
 
 void GtkPlatform::Exit(int code) {
-    webview::EndAllWebProcesses();
+    webview::WebView::EndAllWebProcesses();
     std::fflush(nullptr);
     // Nothing of the program may run after this: no atexit work, no handlers.
     _exit(code);

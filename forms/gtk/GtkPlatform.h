@@ -1,7 +1,8 @@
-// The form layer's platform on GTK 3 (X11) and WebKitGTK. Windows, controls
-// and browser views are types of their own (WindowFrame, ControlWidget,
-// BrowserView); this one keeps them by handle, runs the event loops, shows
-// the boxes and ends the process. No toolkit header is needed to use it.
+// The form layer's platform on GTK 3 (X11) and WebKitGTK. Windows and
+// controls are types of their own (WindowFrame, ControlWidget), and a
+// browser view's control adapts onto the web view's owner (webview::WebView);
+// this one keeps them by handle, runs the event loops, shows the boxes and
+// ends the process. No toolkit header is needed to use it.
 #pragma once
 
 #include <cstdint>

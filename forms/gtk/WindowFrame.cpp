@@ -9,8 +9,7 @@
 #include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/WindowLayout.h"
 #include "keys/gtk/KeyEvents.h"
-#include "webview/gtk/PageGuard.h"
-#include "webview/gtk/PageKeyHold.h"
+#include "webview/gtk/WebView.h"
 
 namespace qinvara::forms {
 namespace {
@@ -190,8 +189,7 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
     if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
         // A key right after a press into the page waits for the page to take
         // the press; it comes here again once it may go.
-        if (webview::PageKeyHolder* holder = webview::PageKeyHolder::Of(focus);
-            holder && holder->Hold(event))
+        if (webview::WebView* page = webview::WebView::Of(focus); page && page->HoldKey(event))
             return TRUE;
     }
     KeyInput key;
@@ -204,7 +202,7 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
         const PageKeyWait::KeyEvent offered{event->time, event->hardware_keycode};
         if (key.leftByBrowser) {
             if (!frame->pageKeys_.HandedBack(offered)) return TRUE;  // done on the page's behalf
-        } else if (webview::PageGuard* page = webview::PageGuard::Of(focus)) {
+        } else if (webview::WebView* page = webview::WebView::Of(focus)) {
             frame->OfferToPage(*page, offered, key);
         }
     }
@@ -213,7 +211,7 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
 
 // The page has a moment to take or leave the key; past it, the key counts as
 // left, and the page as hanging.
-void WindowFrame::OfferToPage(webview::PageGuard& page, PageKeyWait::KeyEvent event,
+void WindowFrame::OfferToPage(webview::WebView& page, PageKeyWait::KeyEvent event,
                               const KeyInput& key) {
     pageKeys_.Offered(event, key, PageKeyWait::Clock::now());
     // The view may outlive this window's frame for a moment.
@@ -229,7 +227,7 @@ void WindowFrame::KeysOverdue() {
     for (const KeyInput& key : pageKeys_.Overdue(now)) {
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
         if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
-            if (webview::PageGuard* page = webview::PageGuard::Of(focus)) page->NotAnswering();
+            if (webview::WebView* page = webview::WebView::Of(focus)) page->NotAnswering();
         }
         if (context_.listener != nullptr) context_.listener->KeyDown(id_, key);
     }

@@ -14,7 +14,7 @@
 #include "toolkit/OneShot.h"
 
 namespace qinvara::webview {
-class PageGuard;
+class WebView;
 }  // namespace qinvara::webview
 
 namespace qinvara::forms {
@@ -46,7 +46,7 @@ class WindowFrame {
 
   private:
     void PlacePending();
-    void OfferToPage(webview::PageGuard& page, PageKeyWait::KeyEvent event, const KeyInput& key);
+    void OfferToPage(webview::WebView& page, PageKeyWait::KeyEvent event, const KeyInput& key);
     void KeysOverdue();
     void FitOuterSize();
 

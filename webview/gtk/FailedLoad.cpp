@@ -23,39 +23,6 @@ static_assert(engine_code::kNetworkCancelled == WEBKIT_NETWORK_ERROR_CANCELLED);
 static_assert(engine_code::kNetworkFailed == WEBKIT_NETWORK_ERROR_FAILED);
 static_assert(engine_code::kPolicyCannotShowAddress == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI);
 
-// The view's current load: when it started, and which of the program's
-// loads it is, kept on the view.
-constexpr const char* kLoadStartKey = "qinvara-load-started";
-
-struct LoadStart {
-    std::chrono::steady_clock::time_point when;
-    unsigned long number;
-};
-
-void RememberLoadStart(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-    if (event != WEBKIT_LOAD_STARTED) return;
-    static unsigned long loads = 0;
-    auto* started = new LoadStart{std::chrono::steady_clock::now(), ++loads};
-    g_object_set_data_full(G_OBJECT(view), kLoadStartKey, started,
-                           [](gpointer data) { delete static_cast<LoadStart*>(data); });
-}
-
-const LoadStart* CurrentLoad(GtkWidget* view) {
-    return static_cast<const LoadStart*>(g_object_get_data(G_OBJECT(view), kLoadStartKey));
-}
-
-std::chrono::milliseconds LoadTook(GtkWidget* view) {
-    const LoadStart* started = CurrentLoad(view);
-    if (started == nullptr) return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 started->when);
-}
-
-unsigned long CurrentLoadNumber(GtkWidget* view) {
-    const LoadStart* started = CurrentLoad(view);
-    return started != nullptr ? started->number : 0;
-}
-
 }  // namespace
 
 ErrorFamily ErrorFamilyOf(GQuark domain) {
@@ -78,25 +45,6 @@ void ShowFailedLoadPage(GtkWidget* view, const gchar* address, LoadFailure failu
 
 namespace {
 
-// The try-again link of the program's page loads the failed address, under
-// which the page stands, once more.
-gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
-                         WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (target == nullptr || kRetryAddress != target) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    const gchar* failed = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
-    if (failed != nullptr && GetsFailedLoadPage(failed)) {
-        // The same address as the view's: the engine loads it in place, with
-        // no new step in the history.
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), failed);
-    }
-    return TRUE;
-}
-
 // Some pages wait for an answer: the proxy's part in a failure is known
 // only after GIO's resolver has answered, as the engine's own look-up
 // would, and a failure the engine gave no reason for only once the program
@@ -105,30 +53,23 @@ gboolean RetryFailedLoad(GtkWidget* view, WebKitPolicyDecision* decision,
 // the engine's blank; nor does it replace a load the view went on to.
 class PendingPage {
   public:
-    PendingPage(GtkWidget* view, std::string address, FailureCause cause)
-        : view_(view), address_(std::move(address)), cause_(cause), load_(CurrentLoadNumber(view)) {
-        // A view closed meanwhile is forgotten, not kept alive.
-        g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-    }
-    ~PendingPage() {
-        if (view_ != nullptr)
-            g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-    }
-    PendingPage(const PendingPage&) = delete;
-    PendingPage& operator=(const PendingPage&) = delete;
+    PendingPage(GtkWidget* view, std::string address, FailureCause cause,
+                const std::shared_ptr<const FailedLoads::Load>& failed)
+        : view_(view), address_(std::move(address)), cause_(cause), failed_(failed) {}
 
     const FailureCause& Cause() const { return cause_; }
 
+    // The view lets go of the failed load as it starts another, and as it
+    // goes: the page is then forgotten.
     void Show(LoadFailure failure) const {
-        if (view_ != nullptr && CurrentLoadNumber(view_) == load_)
-            ShowFailedLoadPage(view_, address_.c_str(), failure);
+        if (!failed_.expired()) ShowFailedLoadPage(view_, address_.c_str(), failure);
     }
 
   private:
     GtkWidget* view_;
     std::string address_;
     FailureCause cause_;
-    unsigned long load_;
+    std::weak_ptr<const FailedLoads::Load> failed_;
 };
 
 void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer data) {
@@ -142,57 +83,60 @@ void ShowOnceTheProxyIsKnown(GObject* resolver, GAsyncResult* result, gpointer d
 
 }  // namespace
 
-bool ReplaceErrorPage(GtkWidget* view, const gchar* address, const GError* error) {
+FailedLoads::FailedLoads(GtkWidget* view) : view_(view) {}
+
+void FailedLoads::LoadChanged(WebKitLoadEvent event) {
+    if (event != WEBKIT_LOAD_STARTED) return;
+    current_ = std::make_shared<const Load>(Load{std::chrono::steady_clock::now()});
+}
+
+bool FailedLoads::Failed(const gchar* address, const GError* error) {
+    const auto took = current_->started ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - *current_->started)
+                                        : std::chrono::milliseconds(0);
     std::optional<FailureCause> cause =
-        CauseOf(SortEngineError(ErrorFamilyOf(error->domain), error->code), LoadTook(view));
+        CauseOf(SortEngineError(ErrorFamilyOf(error->domain), error->code), took);
     if (!cause || address == nullptr || !GetsFailedLoadPage(address, cause->direct)) return false;
     if (cause->certificateMayBeTheCause) {
-        auto page = std::make_shared<PendingPage>(view, address, *cause);
+        auto page = std::make_shared<PendingPage>(view_, address, *cause, current_);
         ProbeCertificate(address, [page](bool refused) {
             page->Show(AfterCertificateCheck(page->Cause(), refused));
         });
         return true;
     }
     if (!cause->proxyMayBeTheCause) {
-        ShowFailedLoadPage(view, address, cause->direct);
+        ShowFailedLoadPage(view_, address, cause->direct);
         return true;
     }
-    auto page = std::make_unique<PendingPage>(view, address, *cause);
+    auto page = std::make_unique<PendingPage>(view_, address, *cause, current_);
     g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address, nullptr,
                                   ShowOnceTheProxyIsKnown, page.release());
     return true;
 }
 
 // A certificate the engine does not trust is never accepted anyway.
-bool RefuseCertificate(GtkWidget* view, const gchar* address) {
+bool FailedLoads::CertificateRefused(const gchar* address) {
     if (address == nullptr || !GetsFailedLoadPage(address)) return false;
-    ShowFailedLoadPage(view, address, LoadFailure::Certificate);
+    ShowFailedLoadPage(view_, address, LoadFailure::Certificate);
     return true;
 }
 
-namespace {
-
-gboolean ReplaceWindowErrorPage(GtkWidget* view, int, gchar* address, GError* error, gpointer) {
-    return ReplaceErrorPage(view, address, error) ? TRUE : FALSE;
-}
-
-gboolean RefuseWindowCertificate(GtkWidget* view, gchar* address, GTlsCertificate*,
-                                 GTlsCertificateFlags, gpointer) {
-    return RefuseCertificate(view, address) ? TRUE : FALSE;
-}
-
-}  // namespace
-
-void AllowRetries(GtkWidget* view) {
-    g_signal_connect(view, "decide-policy", G_CALLBACK(RetryFailedLoad), nullptr);
-    g_signal_connect(view, "load-changed", G_CALLBACK(RememberLoadStart), nullptr);
-}
-
-void ExplainFailedLoads(GtkWidget* view) {
-    g_signal_connect(view, "load-failed", G_CALLBACK(ReplaceWindowErrorPage), nullptr);
-    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(RefuseWindowCertificate),
-                     nullptr);
-    AllowRetries(view);
+// The try-again link of the program's page loads the failed address, under
+// which the page stands, once more.
+bool FailedLoads::Decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return false;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (target == nullptr || kRetryAddress != target) return false;
+    webkit_policy_decision_ignore(decision);
+    const gchar* failed = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+    if (failed != nullptr && GetsFailedLoadPage(failed)) {
+        // The same address as the view's: the engine loads it in place, with
+        // no new step in the history.
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), failed);
+    }
+    return true;
 }
 
 }  // namespace qinvara::webview

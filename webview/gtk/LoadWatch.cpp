@@ -21,41 +21,32 @@ constexpr double kLeastShown = 0.1;
 
 LoadWatcher::LoadWatcher(GtkWidget* view, std::function<ViewState()> state,
                          std::function<std::string()> address)
-    : view_(view), state_(std::move(state)), address_(std::move(address)) {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
-    g_signal_connect_after(view_, "draw", G_CALLBACK(OnDraw), this);
-}
+    : view_(view), state_(std::move(state)), address_(std::move(address)) {}
 
-LoadWatcher::~LoadWatcher() { g_signal_handlers_disconnect_by_data(view_, this); }
-
-void LoadWatcher::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* progress = static_cast<LoadWatcher*>(self);
-    LoadWatch& watch = progress->watch_;
+void LoadWatcher::LoadChanged(WebKitLoadEvent event) {
     switch (event) {
         case WEBKIT_LOAD_STARTED:
         case WEBKIT_LOAD_REDIRECTED:
-            watch.Started(LoadWatch::Clock::now());
-            if (!progress->busy_.Pending())
-                progress->busy_.Start(LoadWatch::kBusyAfter,
-                                      [progress] { gtk_widget_queue_draw(progress->view_); });
-            if (!progress->giveUp_.Pending()) {
-                if (auto at = watch.GivesUpAt()) {
+            watch_.Started(LoadWatch::Clock::now());
+            if (!busy_.Pending())
+                busy_.Start(LoadWatch::kBusyAfter, [this] { gtk_widget_queue_draw(view_); });
+            if (!giveUp_.Pending()) {
+                if (auto at = watch_.GivesUpAt()) {
                     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         *at - LoadWatch::Clock::now());
-                    progress->giveUp_.Start(left, [progress] { progress->GiveUp(); });
+                    giveUp_.Start(left, [this] { GiveUp(); });
                 }
             }
             break;
         case WEBKIT_LOAD_COMMITTED:
-            watch.Answered();
-            progress->giveUp_.Cancel();
+            watch_.Answered();
+            giveUp_.Cancel();
             break;
         case WEBKIT_LOAD_FINISHED:
-            watch.Ended();
-            progress->busy_.Cancel();
-            progress->giveUp_.Cancel();
-            gtk_widget_queue_draw(progress->view_);
+            watch_.Ended();
+            busy_.Cancel();
+            giveUp_.Cancel();
+            gtk_widget_queue_draw(view_);
             break;
     }
 }
@@ -76,24 +67,20 @@ void LoadWatcher::GiveUp() {
     });
 }
 
-void LoadWatcher::OnProgress(GObject*, GParamSpec*, gpointer self) {
-    auto* progress = static_cast<LoadWatcher*>(self);
-    if (progress->watch_.ShowsBusy(LoadWatch::Clock::now()))
-        gtk_widget_queue_draw_area(progress->view_, 0, 0,
-                                   gtk_widget_get_allocated_width(progress->view_), kLineHeight);
+void LoadWatcher::ProgressChanged() {
+    if (watch_.ShowsBusy(LoadWatch::Clock::now()))
+        gtk_widget_queue_draw_area(view_, 0, 0, gtk_widget_get_allocated_width(view_), kLineHeight);
 }
 
-gboolean LoadWatcher::OnDraw(GtkWidget* view, cairo_t* cr, gpointer self) {
-    auto* progress = static_cast<LoadWatcher*>(self);
-    if (!progress->watch_.ShowsBusy(LoadWatch::Clock::now())) return FALSE;
+void LoadWatcher::Draw(cairo_t* cr) {
+    if (!watch_.ShowsBusy(LoadWatch::Clock::now())) return;
     const double done = std::clamp(
-        webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view)), kLeastShown, 1.0);
+        webkit_web_view_get_estimated_load_progress(WEBKIT_WEB_VIEW(view_)), kLeastShown, 1.0);
     cairo_save(cr);
     cairo_set_source_rgb(cr, kLineRed, kLineGreen, kLineBlue);
-    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(view) * done, kLineHeight);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(view_) * done, kLineHeight);
     cairo_fill(cr);
     cairo_restore(cr);
-    return FALSE;
 }
 
 }  // namespace qinvara::webview

@@ -1,7 +1,8 @@
 // Shows that a view's load is under way once it takes more than a moment
 // (a thin line over the top of the view, as long as the engine's estimate
 // of the load), and ends a load that gets no answer in the "no answer in
-// time" page (LoadWatch).
+// time" page, as the rule says (webview/LoadWatch.h). The view's owner
+// (WebView) tells it the engine's load events and has it paint.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -23,15 +24,17 @@ class LoadWatcher {
     // its way).
     LoadWatcher(GtkWidget* view, std::function<ViewState()> state,
                 std::function<std::string()> address);
-    ~LoadWatcher();
     LoadWatcher(const LoadWatcher&) = delete;
     LoadWatcher& operator=(const LoadWatcher&) = delete;
 
+    void LoadChanged(WebKitLoadEvent event);
+    // The engine's estimate of the load moved.
+    void ProgressChanged();
+    // Paints the line over the page, while it shows.
+    void Draw(cairo_t* cr);
+
   private:
     void GiveUp();
-    static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-    static void OnProgress(GObject* view, GParamSpec*, gpointer self);
-    static gboolean OnDraw(GtkWidget* view, cairo_t* cr, gpointer self);
 
     GtkWidget* view_;
     std::function<ViewState()> state_;

@@ -6,8 +6,6 @@
 namespace qinvara::webview {
 namespace {
 
-constexpr const char* kGuardKey = "qinvara-page-guard";
-
 struct PendingAnswer {
     std::weak_ptr<PageGuard*> guard;
     std::function<void()> answered;
@@ -34,25 +32,11 @@ PageGuard::PageGuard(GtkWidget* view, bool silent, AwaitedLoad awaited)
       silent_(silent),
       awaited_(std::move(awaited)),
       probes_(GObjectRef<GCancellable>::Adopt(g_cancellable_new())),
-      self_(std::make_shared<PageGuard*>(this)) {
-    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveChanged),
-                     this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnTerminated), this);
-    g_signal_connect(view_, "unmap", G_CALLBACK(OnUnmapped), this);
-    g_signal_connect(view_, "map", G_CALLBACK(OnMapped), this);
-    g_signal_connect(view_, "user-message-received", G_CALLBACK(OnMessage), this);
-    g_object_set_data(G_OBJECT(view_), kGuardKey, this);
-}
+      self_(std::make_shared<PageGuard*>(this)) {}
 
 PageGuard::~PageGuard() {
     *self_ = nullptr;
     g_cancellable_cancel(probes_.get());
-    g_signal_handlers_disconnect_by_data(view_, this);
-    if (Of(view_) == this) g_object_set_data(G_OBJECT(view_), kGuardKey, nullptr);
-}
-
-PageGuard* PageGuard::Of(GtkWidget* view) {
-    return static_cast<PageGuard*>(g_object_get_data(G_OBJECT(view), kGuardKey));
 }
 
 void PageGuard::WhenAnswered(std::function<void()> answered) {
@@ -61,12 +45,6 @@ void PageGuard::WhenAnswered(std::function<void()> answered) {
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_), "0", -1, "qinvara", nullptr,
                                         probes_.get(), Answered,
                                         new PendingAnswer{self_, std::move(answered)});
-}
-
-void PageGuard::Attach(GtkWidget* view, bool silent) {
-    auto* guard = new PageGuard(view, silent, [] { return std::optional<std::string>(); });
-    g_object_set_data_full(G_OBJECT(view), "qinvara-page-guard-owned", guard,
-                           [](gpointer data) { delete static_cast<PageGuard*>(data); });
 }
 
 ViewState PageGuard::State() const {
@@ -145,36 +123,31 @@ void PageGuard::Follow(OneShot& timer, GuardTimer change, PageClock::time_point 
     }
 }
 
-void PageGuard::OnMapped(GtkWidget*, gpointer self) {
-    auto* guard = static_cast<PageGuard*>(self);
-    guard->Feed([guard](PageClock::time_point now) { return guard->hang_.Shown(now); });
+void PageGuard::Mapped() {
+    Feed([this](PageClock::time_point now) { return hang_.Shown(now); });
 }
 
-void PageGuard::OnUnmapped(GtkWidget*, gpointer self) {
-    auto* guard = static_cast<PageGuard*>(self);
-    guard->Feed([guard](PageClock::time_point now) { return guard->hang_.Hidden(now); });
+void PageGuard::Unmapped() {
+    Feed([this](PageClock::time_point now) { return hang_.Hidden(now); });
 }
 
-void PageGuard::OnResponsiveChanged(GObject*, GParamSpec*, gpointer self) {
-    auto* guard = static_cast<PageGuard*>(self);
-    guard->Feed([guard](PageClock::time_point now) {
-        return guard->hang_.EngineSays(guard->EngineResponsive(), guard->Moment(now));
+void PageGuard::ResponsiveChanged() {
+    Feed([this](PageClock::time_point now) {
+        return hang_.EngineSays(EngineResponsive(), Moment(now));
     });
 }
 
-gboolean PageGuard::OnMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+bool PageGuard::Message(WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), webprocess::kWebProcessId) != 0)
-        return FALSE;
+        return false;
     GVariant* pid = webkit_user_message_get_parameters(message);
     if (pid != nullptr && g_variant_is_of_type(pid, G_VARIANT_TYPE_INT32))
-        static_cast<PageGuard*>(self)->processId_ = g_variant_get_int32(pid);
-    return TRUE;
+        processId_ = g_variant_get_int32(pid);
+    return true;
 }
 
-void PageGuard::OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                             gpointer self) {
-    auto* guard = static_cast<PageGuard*>(self);
-    guard->processId_ = 0;  // the next process tells its own
+void PageGuard::Terminated(WebKitWebProcessTerminationReason reason) {
+    processId_ = 0;  // the next process tells its own
     std::optional<EngineEnd> why;
     switch (reason) {
         case WEBKIT_WEB_PROCESS_CRASHED:
@@ -188,10 +161,10 @@ void PageGuard::OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationRea
             break;
     }
     if (!why) return;  // a reason of a newer engine's, not known here
-    guard->Feed([guard, view, why](PageClock::time_point) {
-        const std::optional<std::string> awaited = guard->awaited_();
-        const gchar* shown = webkit_web_view_get_uri(view);
-        return guard->hang_.Ended(*why, guard->State(), awaited, shown != nullptr ? shown : "");
+    Feed([this, why](PageClock::time_point) {
+        const std::optional<std::string> awaited = awaited_();
+        const gchar* shown = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+        return hang_.Ended(*why, State(), awaited, shown != nullptr ? shown : "");
     });
 }
 

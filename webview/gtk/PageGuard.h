@@ -1,7 +1,8 @@
 // Keeps one view's page from holding the program: its web process is
 // ended when it hangs, and an ended process is explained in the view. What
-// the view does when is PageHangGuard's to say; this tells it the engine's
-// and the view's events and does what it says.
+// the view does when is the rule's to say (webview/PageGuard.h); the view's
+// owner (WebView) tells this the engine's and the view's events, and this
+// does what the rule says.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -30,11 +31,14 @@ class PageGuard {
     PageGuard(const PageGuard&) = delete;
     PageGuard& operator=(const PageGuard&) = delete;
 
-    // Guards a view with no program loads of its own (a window a page
-    // opened) for as long as the view lives.
-    static void Attach(GtkWidget* view, bool silent);
-    // The guard of `view`; null for a view without one.
-    static PageGuard* Of(GtkWidget* view);
+    // ---- the view's events ----
+    void Mapped();
+    void Unmapped();
+    void ResponsiveChanged();
+    void Terminated(WebKitWebProcessTerminationReason reason);
+    // A message of the program's module in the page's process; false for
+    // one that is not the guard's.
+    bool Message(WebKitUserMessage* message);
 
     // Runs `answered` once the page's process has dealt with everything
     // sent to it so far (a key, say); never while it hangs, and never after
@@ -76,12 +80,6 @@ class PageGuard {
     void Follow(OneShot& timer, GuardTimer change, PageClock::time_point now, Event fired);
     HangMoment Moment(PageClock::time_point now) const;
     bool EngineResponsive() const;
-    static void OnMapped(GtkWidget* view, gpointer self);
-    static void OnResponsiveChanged(GObject* view, GParamSpec*, gpointer self);
-    static void OnTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                             gpointer self);
-    static void OnUnmapped(GtkWidget* view, gpointer self);
-    static gboolean OnMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer self);
 
     GtkWidget* view_;
     bool silent_;

@@ -3,41 +3,11 @@
 #include <chrono>
 
 namespace qinvara::webview {
-namespace {
 
-constexpr const char* kHolderKey = "qinvara-page-key-holder";
-
-}  // namespace
-
-PageKeyHolder::PageKeyHolder(GtkWidget* view) : view_(view) {
-    gtk_widget_add_events(view_, GDK_BUTTON_PRESS_MASK | GDK_KEY_RELEASE_MASK);
-    // Before the engine's own handlers, which run last.
-    g_signal_connect(view_, "button-press-event", G_CALLBACK(OnPress), this);
-    g_signal_connect(view_, "key-release-event", G_CALLBACK(OnRelease), this);
-    g_object_set_data(G_OBJECT(view_), kHolderKey, this);
-}
-
-PageKeyHolder::~PageKeyHolder() {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    if (Of(view_) == this) g_object_set_data(G_OBJECT(view_), kHolderKey, nullptr);
-}
-
-PageKeyHolder* PageKeyHolder::Of(GtkWidget* view) {
-    return static_cast<PageKeyHolder*>(g_object_get_data(G_OBJECT(view), kHolderKey));
-}
-
-gboolean PageKeyHolder::OnPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+void PageKeyHolder::Pressed(const GdkEventButton* event) {
     // A double click's second and third presses come as presses of their
     // own before these: the page sees those alone.
-    if (event->type == GDK_BUTTON_PRESS)
-        static_cast<PageKeyHolder*>(self)->hold_.Pressed(PageKeyHold::Clock::now());
-    return FALSE;
-}
-
-// A key's release reaches the view itself, its press having gone by the
-// window: one held stays behind its press.
-gboolean PageKeyHolder::OnRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
-    return static_cast<PageKeyHolder*>(self)->Hold(event) ? TRUE : FALSE;
+    if (event->type == GDK_BUTTON_PRESS) hold_.Pressed(PageKeyHold::Clock::now());
 }
 
 bool PageKeyHolder::Hold(const GdkEventKey* event) {

@@ -1,6 +1,7 @@
 // Holds back the keys that follow a press into a view until its page has
-// taken the press, as PageKeyHold says, and then lets them go on their way
-// in the order they came.
+// taken the press, as the rule says (webview/PageKeyHold.h), and then lets
+// them go on their way in the order they came. The view's owner (WebView)
+// tells it the presses, the keys and the page's word.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,13 +16,12 @@ namespace qinvara::webview {
 
 class PageKeyHolder {
   public:
-    explicit PageKeyHolder(GtkWidget* view);
-    ~PageKeyHolder();
+    PageKeyHolder() = default;
     PageKeyHolder(const PageKeyHolder&) = delete;
     PageKeyHolder& operator=(const PageKeyHolder&) = delete;
 
-    // The holder of `view`; null for a view without one.
-    static PageKeyHolder* Of(GtkWidget* view);
+    // A button pressed in the view, before the engine sees it.
+    void Pressed(const GdkEventButton* event);
 
     // A key for the view as it reaches its window, before anything else sees
     // it. True when it is held: it comes again, as it was, once it may go.
@@ -36,12 +36,9 @@ class PageKeyHolder {
     };
     using HeldEvent = std::unique_ptr<GdkEvent, EventFree>;
 
-    static gboolean OnPress(GtkWidget* view, GdkEventButton* event, gpointer self);
-    static gboolean OnRelease(GtkWidget* view, GdkEventKey* event, gpointer self);
     void WaitForThePage();
     void LetHeldKeysGo();
 
-    GtkWidget* view_;
     PageKeyHold hold_;
     std::deque<HeldEvent> held_;
     OneShot giveUp_;

@@ -1,7 +1,6 @@
 #include "webview/gtk/PageKeys.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "keys/KeyCodes.h"
 
@@ -9,8 +8,6 @@ namespace qinvara::webview {
 namespace {
 
 constexpr const char* kWorld = "qinvara";
-constexpr const char* kHandler = "keyLeft";
-constexpr const char* kPressHandler = "pressTaken";
 
 // The page's own listeners have run once the event is dispatched; whether one
 // cancelled it is known by then. Keys a page makes up itself are not reported.
@@ -33,48 +30,36 @@ addEventListener("mousedown", (event) => {
 
 }  // namespace
 
-PageKeys::PageKeys(std::function<void(int, int)> left, std::function<void()> pressTaken)
-    : manager_(GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new())),
-      left_(std::move(left)),
-      pressTaken_(std::move(pressTaken)) {
+PageKeys::PageKeys()
+    : manager_(GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new())) {
     WebKitUserScript* script = webkit_user_script_new_for_world(
         kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager_.get(), script);
     webkit_user_script_unref(script);
-    g_signal_connect(manager_.get(), "script-message-received::keyLeft", G_CALLBACK(OnMessage),
-                     this);
-    webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(), kHandler,
+    webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(), kKeyLeft,
                                                                          kWorld);
-    g_signal_connect(manager_.get(), "script-message-received::pressTaken",
-                     G_CALLBACK(OnPressTaken), this);
     webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(),
-                                                                         kPressHandler, kWorld);
+                                                                         kPressTaken, kWorld);
 }
 
 PageKeys::~PageKeys() {
     // Pages this view opened may keep the manager alive.
-    g_signal_handlers_disconnect_by_data(manager_.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(), kHandler,
+    webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(), kKeyLeft,
                                                                            kWorld);
     webkit_user_content_manager_unregister_script_message_handler_in_world(manager_.get(),
-                                                                           kPressHandler, kWorld);
+                                                                           kPressTaken, kWorld);
 }
 
-void PageKeys::OnPressTaken(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-    static_cast<PageKeys*>(self)->pressTaken_();
-}
-
-void PageKeys::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
+std::optional<PageKeys::Key> PageKeys::KeyLeft(WebKitJavascriptResult* report) {
+    JSCValue* value = webkit_javascript_result_get_js_value(report);
+    if (!jsc_value_is_string(value)) return std::nullopt;
     gchar* text = jsc_value_to_string(value);
     int key = 0, modifiers = 0;
     const bool read = std::sscanf(text, "%d %d", &key, &modifiers) == 2;
     g_free(text);
-    if (read)
-        static_cast<PageKeys*>(self)->left_(
-            key, modifiers & (modifier::Ctrl | modifier::Shift | modifier::Alt));
+    if (!read) return std::nullopt;
+    return Key{key, modifiers & (modifier::Ctrl | modifier::Shift | modifier::Alt)};
 }
 
 }  // namespace qinvara::webview

@@ -11,7 +11,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
+#include <optional>
 
 #include "toolkit/GObjectRef.h"
 
@@ -19,9 +19,12 @@ namespace qinvara::webview {
 
 class PageKeys {
   public:
-    // `left(virtualKey, modifiers)` hears of each key the page left;
-    // `pressTaken` of each press the page has in hand.
-    PageKeys(std::function<void(int, int)> left, std::function<void()> pressTaken);
+    // The names of the script's two reports, in the manager's
+    // "script-message-received" signal.
+    static constexpr const char* kKeyLeft = "keyLeft";
+    static constexpr const char* kPressTaken = "pressTaken";
+
+    PageKeys();
     ~PageKeys();
     PageKeys(const PageKeys&) = delete;
     PageKeys& operator=(const PageKeys&) = delete;
@@ -29,16 +32,15 @@ class PageKeys {
     // For the view's "user-content-manager"; the views its pages open share it.
     WebKitUserContentManager* Manager() const { return manager_.get(); }
 
+    struct Key {
+        int virtualKey = 0;
+        int modifiers = 0;
+    };
+    // The key a report of kKeyLeft names; none for one that names none.
+    static std::optional<Key> KeyLeft(WebKitJavascriptResult* report);
+
   private:
-    static void OnMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
-                          gpointer self);
-
     GObjectRef<WebKitUserContentManager> manager_;
-    static void OnPressTaken(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
-                             gpointer self);
-
-    std::function<void(int, int)> left_;
-    std::function<void()> pressTaken_;
 };
 
 }  // namespace qinvara::webview

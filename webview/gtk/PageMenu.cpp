@@ -56,31 +56,20 @@ WebKitContextMenuItem* OwnMenuItem(const char* label, const std::string& address
 
 }  // namespace
 
-PageMenu::PageMenu(GtkWidget* view, std::function<std::string()> page,
-                   std::function<bool()> backStepsOntoOwnPage,
+PageMenu::PageMenu(std::function<std::string()> page, std::function<bool()> backStepsOntoOwnPage,
                    std::function<void(const std::string&)> openInBrowser)
-    : view_(view),
-      page_(std::move(page)),
+    : page_(std::move(page)),
       backStepsOntoOwnPage_(std::move(backStepsOntoOwnPage)),
-      openInBrowser_(std::move(openInBrowser)) {
-    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
-}
+      openInBrowser_(std::move(openInBrowser)) {}
 
-PageMenu::~PageMenu() { g_signal_handlers_disconnect_by_data(view_, this); }
-
-gboolean PageMenu::OnContextMenu(GtkWidget*, GObject* menuObject, GdkEvent*, GObject* hitObject,
-                                 gpointer self) {
-    auto* menu = static_cast<PageMenu*>(self);
-    WebKitContextMenu* engineMenu = WEBKIT_CONTEXT_MENU(menuObject);
-    WebKitHitTestResult* hit = WEBKIT_HIT_TEST_RESULT(hitObject);
+bool PageMenu::Plan(WebKitContextMenu* engineMenu, WebKitHitTestResult* hit) {
     const gchar* link = webkit_hit_test_result_context_is_link(hit)
                             ? webkit_hit_test_result_get_link_uri(hit)
                             : nullptr;
     const std::string linkAddress = link != nullptr ? link : "";
-    const std::string pageAddress = menu->page_();
-    const MenuFacts facts{.link = linkAddress,
-                          .page = pageAddress,
-                          .backStepsOntoOwnPage = menu->backStepsOntoOwnPage_()};
+    const std::string pageAddress = page_();
+    const MenuFacts facts{
+        .link = linkAddress, .page = pageAddress, .backStepsOntoOwnPage = backStepsOntoOwnPage_()};
 
     std::vector<GObjectRef<WebKitContextMenuItem>> items;
     std::vector<EngineItem> kinds;
@@ -101,14 +90,13 @@ gboolean PageMenu::OnContextMenu(GtkWidget*, GObject* menuObject, GdkEvent*, GOb
                 break;
             case MenuLine::Kind::Own:
                 webkit_context_menu_append(
-                    engineMenu,
-                    line.own == OwnItem::OpenLinkInBrowser
-                        ? OwnMenuItem(kOpenLinkInBrowser, linkAddress, menu->openInBrowser_)
-                        : OwnMenuItem(kOpenPageInBrowser, pageAddress, menu->openInBrowser_));
+                    engineMenu, line.own == OwnItem::OpenLinkInBrowser
+                                    ? OwnMenuItem(kOpenLinkInBrowser, linkAddress, openInBrowser_)
+                                    : OwnMenuItem(kOpenPageInBrowser, pageAddress, openInBrowser_));
                 break;
         }
     }
-    return lines.empty() ? TRUE : FALSE;  // TRUE: no menu at all
+    return !lines.empty();
 }
 
 }  // namespace qinvara::webview

@@ -1,9 +1,10 @@
-// A browser view's context menu as the rule of webview/PageMenu.h plans it: the engine's items
-// that cannot work here taken out, and the program's items that hand the
-// link or the page to the user's own browser put in.
+// A browser view's context menu as the rule plans it (webview/PageMenu.h):
+// the engine's items that cannot work here taken out, and the program's
+// items that hand the link or the page to the user's own browser put in.
+// The view's owner (WebView) hands it each menu the engine builds.
 #pragma once
 
-#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
@@ -17,18 +18,16 @@ class PageMenu {
     // When a menu opens, `page` tells where the view is and
     // `backStepsOntoOwnPage` whether the engine's Back would step onto the
     // view's own empty page; `openInBrowser` gets the address chosen.
-    PageMenu(GtkWidget* view, std::function<std::string()> page,
-             std::function<bool()> backStepsOntoOwnPage,
+    PageMenu(std::function<std::string()> page, std::function<bool()> backStepsOntoOwnPage,
              std::function<void(const std::string&)> openInBrowser);
-    ~PageMenu();
     PageMenu(const PageMenu&) = delete;
     PageMenu& operator=(const PageMenu&) = delete;
 
-  private:
-    static gboolean OnContextMenu(GtkWidget* view, GObject* menu, GdkEvent* event, GObject* hit,
-                                  gpointer self);
+    // Lays out the engine's `menu` for `hit` again; false when no menu is
+    // to show at all.
+    bool Plan(WebKitContextMenu* menu, WebKitHitTestResult* hit);
 
-    GtkWidget* view_;
+  private:
     std::function<std::string()> page_;
     std::function<bool()> backStepsOntoOwnPage_;
     std::function<void(const std::string&)> openInBrowser_;

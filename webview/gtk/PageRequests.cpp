@@ -110,100 +110,67 @@ void ShowOwnBox(GtkWidget* view, WebKitScriptDialog* dialog) {
 // The printing a page asked for is over: the page answers again.
 void PrintingDone(WebKitPrintOperation* operation, gpointer data) {
     std::unique_ptr<std::weak_ptr<PageGuard*>> guard(static_cast<std::weak_ptr<PageGuard*>*>(data));
-    if (guard) {
-        if (std::shared_ptr<PageGuard*> alive = guard->lock(); alive && *alive != nullptr)
-            (*alive)->Release();
-    }
+    if (std::shared_ptr<PageGuard*> alive = guard->lock(); alive && *alive != nullptr)
+        (*alive)->Release();
     g_object_unref(operation);
 }
 
 }  // namespace
 
-PageRequests::PageRequests(GtkWidget* view, std::function<ViewState()> state)
-    : view_(view), state_(std::move(state)) {
-    gtk_widget_add_events(view_, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
-    g_signal_connect(view_, "button-press-event", G_CALLBACK(OnUserInput), this);
-    g_signal_connect(view_, "key-press-event", G_CALLBACK(OnUserInput), this);
-    g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
-    g_signal_connect(view_, "print", G_CALLBACK(OnPrint), this);
-    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(OnFileChooser), this);
-    g_signal_connect(view_, "authenticate", G_CALLBACK(OnAuthenticate), this);
-}
+PageRequests::PageRequests(GtkWidget* view, PageGuard& guard) : view_(view), guard_(guard) {}
 
-PageRequests::~PageRequests() { g_signal_handlers_disconnect_by_data(view_, this); }
+void PageRequests::UserInput() { gesture_.Input(PageClock::now()); }
 
-void PageRequests::Attach(GtkWidget* view) {
-    // The view's guard, attached first, knows who can see it.
-    auto* requests = new PageRequests(view, [view] { return PageGuard::Of(view)->State(); });
-    g_object_set_data_full(G_OBJECT(view), "qinvara-page-requests", requests,
-                           [](gpointer data) { delete static_cast<PageRequests*>(data); });
-}
-
-gboolean PageRequests::OnUserInput(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<PageRequests*>(self)->gesture_.Input(PageClock::now());
-    return FALSE;  // the page gets it as before
-}
-
-gboolean PageRequests::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog,
-                                      gpointer self) {
-    auto* requests = static_cast<PageRequests*>(self);
-    switch (Dialogs().Decide(PageRequest::ScriptDialog, requests->state_(), false)) {
+bool PageRequests::ScriptDialog(WebKitScriptDialog* dialog) {
+    switch (Dialogs().Decide(PageRequest::ScriptDialog, guard_.State(), false)) {
         case PageAnswer::Engine:
-            return FALSE;
+            return false;
         case PageAnswer::OwnBox:
-            ShowOwnBox(GTK_WIDGET(view), dialog);
-            return TRUE;
+            ShowOwnBox(view_, dialog);
+            return true;
         case PageAnswer::Refuse:
             AnswerSilently(dialog);
-            return TRUE;
+            return true;
     }
-    return TRUE;
+    return true;
 }
 
-gboolean PageRequests::OnPrint(WebKitWebView* view, WebKitPrintOperation* operation,
-                               gpointer self) {
-    auto* requests = static_cast<PageRequests*>(self);
-    if (Dialogs().Decide(PageRequest::Print, requests->state_(),
-                         requests->gesture_.Follows(PageClock::now())) == PageAnswer::Refuse) {
-        return TRUE;  // nothing is printed, nothing shown
+bool PageRequests::Print(WebKitPrintOperation* operation) {
+    if (Dialogs().Decide(PageRequest::Print, guard_.State(), gesture_.Follows(PageClock::now())) ==
+        PageAnswer::Refuse) {
+        return true;  // nothing is printed, nothing shown
     }
     // The page waits for the dialog, and then for the printing it chose.
-    PageGuard* guard = PageGuard::Of(GTK_WIDGET(view));
-    if (guard != nullptr) guard->Hold();
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    guard_.Hold();
+    GtkWidget* top = gtk_widget_get_toplevel(view_);
     if (webkit_print_operation_run_dialog(operation,
                                           GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr) ==
         WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
         g_object_ref(operation);
         g_signal_connect(operation, "finished", G_CALLBACK(PrintingDone),
-                         guard != nullptr ? new std::weak_ptr<PageGuard*>(guard->Weak()) : nullptr);
-    } else if (guard != nullptr) {
-        guard->Release();
+                         new std::weak_ptr<PageGuard*>(guard_.Weak()));
+    } else {
+        guard_.Release();
     }
     Dialogs().Closed();
-    return TRUE;
+    return true;
 }
 
-gboolean PageRequests::OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request,
-                                     gpointer self) {
-    auto* requests = static_cast<PageRequests*>(self);
-    if (Dialogs().Decide(PageRequest::FileChooser, requests->state_(), false) ==
-        PageAnswer::Refuse) {
+bool PageRequests::FileChooser(WebKitFileChooserRequest* request) {
+    if (Dialogs().Decide(PageRequest::FileChooser, guard_.State(), false) == PageAnswer::Refuse) {
         webkit_file_chooser_request_cancel(request);
-        return TRUE;
+        return true;
     }
-    return FALSE;
+    return false;
 }
 
-gboolean PageRequests::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
-                                      gpointer self) {
-    auto* requests = static_cast<PageRequests*>(self);
-    if (Dialogs().Decide(PageRequest::Authentication, requests->state_(), false) ==
+bool PageRequests::Authenticate(WebKitAuthenticationRequest* request) {
+    if (Dialogs().Decide(PageRequest::Authentication, guard_.State(), false) ==
         PageAnswer::Refuse) {
         webkit_authentication_request_cancel(request);
-        return TRUE;
+        return true;
     }
-    return FALSE;
+    return false;
 }
 
 }  // namespace qinvara::webview

@@ -1,13 +1,12 @@
 // The dialogs a view's page asks for (script boxes, printing, file
-// choosers, password requests), answered by the rules of PageDialogs: a
-// page nobody sees asks nobody anything it may not, and a page prints only
-// in answer to the user.
+// choosers, password requests), answered by the rules of
+// webview/PageRequests.h: a page nobody sees asks nobody anything it may
+// not, and a page prints only in answer to the user. The view's owner
+// (WebView) hands it the requests and the user's input.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-
-#include <functional>
 
 #include "webview/PageProcess.h"
 #include "webview/PageRequests.h"
@@ -15,28 +14,27 @@
 
 namespace qinvara::webview {
 
+class PageGuard;
+
 class PageRequests {
   public:
-    // `state` tells who can see the view at the moment.
-    PageRequests(GtkWidget* view, std::function<ViewState()> state);
-    ~PageRequests();
+    // `guard` knows who can see the view, and holds the page while a dialog
+    // of its waits for the user.
+    PageRequests(GtkWidget* view, PageGuard& guard);
     PageRequests(const PageRequests&) = delete;
     PageRequests& operator=(const PageRequests&) = delete;
 
-    // For a window a page opened, for as long as its view lives; the view's
-    // PageGuard is attached first.
-    static void Attach(GtkWidget* view);
+    // The user pressed a button or a key in the view.
+    void UserInput();
+    // Each answers the request, true, or leaves it to the engine, false.
+    bool ScriptDialog(WebKitScriptDialog* dialog);
+    bool Print(WebKitPrintOperation* operation);
+    bool FileChooser(WebKitFileChooserRequest* request);
+    bool Authenticate(WebKitAuthenticationRequest* request);
 
   private:
-    static gboolean OnUserInput(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
-    static gboolean OnPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer self);
-    static gboolean OnFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self);
-    static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
-                                   gpointer self);
-
     GtkWidget* view_;
-    std::function<ViewState()> state_;
+    PageGuard& guard_;
     UserGesture gesture_;
 };
 

@@ -1,28 +1,30 @@
 #include "webview/gtk/PageWindow.h"
 
+#include <webkit2/webkit2.h>
+
 #include <string>
 #include <utility>
 
 #include "keys/gtk/KeyEvents.h"
 #include "webview/PageWindow.h"
-#include "webview/gtk/PageZoom.h"
+#include "webview/gtk/WebView.h"
 
 namespace qinvara::webview {
 
-void PageWindow::Open(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
+void PageWindow::Open(std::unique_ptr<WebView> view, GtkWidget* opener, int alreadyOpen,
                       std::function<void()> closed) {
     // Deletes itself as its window goes.
-    new PageWindow(view, opener, alreadyOpen, std::move(closed));
+    new PageWindow(std::move(view), opener, alreadyOpen, std::move(closed));
 }
 
-PageWindow::PageWindow(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
+PageWindow::PageWindow(std::unique_ptr<WebView> view, GtkWidget* opener, int alreadyOpen,
                        std::function<void()> closed)
     : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      view_(view),
+      view_(std::move(view)),
       owner_(nullptr),
       alreadyOpen_(alreadyOpen),
       closed_(std::move(closed)) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+    GtkWidget* top = gtk_widget_get_toplevel(opener);
     if (GTK_IS_WINDOW(top)) {
         owner_ = GTK_WINDOW(top);
         // The program's icon, as its own windows have it.
@@ -32,13 +34,12 @@ PageWindow::PageWindow(GtkWidget* view, WebKitWebView* opener, int alreadyOpen,
         }
     }
     gtk_window_set_default_size(GTK_WINDOW(window_), kPageWindowWidth, kPageWindowHeight);
-    gtk_container_add(GTK_CONTAINER(window_), view_);
-    PageZoom::Attach(view_, window_);
-    FollowTitle();
-    g_signal_connect(view_, "ready-to-show", G_CALLBACK(OnReadyToShow), this);
-    g_signal_connect(view_, "close", G_CALLBACK(OnClose), this);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleChanged), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(OnTitleChanged), this);
+    gtk_container_add(GTK_CONTAINER(window_), view_->Widget());
+    // After the window's own handling: only the zoom keys the page left
+    // arrive there.
+    g_signal_connect_after(window_, "key-press-event", G_CALLBACK(OnKeyLeft), this);
+    TitleChanged();
+    view_->HeldBy(this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
 }
@@ -47,9 +48,10 @@ PageWindow::~PageWindow() {
     if (closed_) closed_();
 }
 
-void PageWindow::FollowTitle() {
-    const gchar* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view_));
-    const gchar* address = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+void PageWindow::TitleChanged() {
+    auto* view = WEBKIT_WEB_VIEW(view_->Widget());
+    const gchar* title = webkit_web_view_get_title(view);
+    const gchar* address = webkit_web_view_get_uri(view);
     const std::string shown =
         PageWindowTitle(title != nullptr ? title : "", address != nullptr ? address : "");
     gtk_window_set_title(GTK_WINDOW(window_), shown.c_str());
@@ -61,7 +63,7 @@ void PageWindow::Place() {
     int askedWidth = 0;
     int askedHeight = 0;
     if (WebKitWindowProperties* asked =
-            webkit_web_view_get_window_properties(WEBKIT_WEB_VIEW(view_))) {
+            webkit_web_view_get_window_properties(WEBKIT_WEB_VIEW(view_->Widget()))) {
         GdkRectangle geometry{};
         webkit_window_properties_get_geometry(asked, &geometry);
         askedWidth = geometry.width;
@@ -85,24 +87,18 @@ void PageWindow::Place() {
     if (owner_ != nullptr) gtk_window_move(GTK_WINDOW(window_), box.x, box.y);
 }
 
-void PageWindow::OnReadyToShow(WebKitWebView*, gpointer self) {
-    auto* window = static_cast<PageWindow*>(self);
-    window->Place();
-    gtk_widget_show_all(window->window_);
+void PageWindow::ReadyToShow() {
+    Place();
+    gtk_widget_show_all(window_);
 }
 
-void PageWindow::OnClose(WebKitWebView*, gpointer self) {
-    gtk_widget_destroy(static_cast<PageWindow*>(self)->window_);
-}
-
-void PageWindow::OnTitleChanged(GObject*, GParamSpec*, gpointer self) {
-    static_cast<PageWindow*>(self)->FollowTitle();
-}
+// The window goes, and this with it: the caller returns at once.
+void PageWindow::CloseAsked() { gtk_widget_destroy(window_); }
 
 // Before the page sees them, as a browser's own keys.
 gboolean PageWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer self) {
     auto* page = static_cast<PageWindow*>(self);
-    auto* view = WEBKIT_WEB_VIEW(page->view_);
+    auto* view = WEBKIT_WEB_VIEW(page->view_->Widget());
     switch (PageWindowKeyOf(VirtualKeyOf(window, event), ModifierBits(event->state))) {
         case PageWindowKey::None:
             return FALSE;
@@ -122,10 +118,10 @@ gboolean PageWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer 
     return FALSE;
 }
 
-void PageWindow::OnDestroy(GtkWidget*, gpointer self) {
-    auto* page = static_cast<PageWindow*>(self);
-    g_signal_handlers_disconnect_by_data(page->view_, page);
-    delete page;
+gboolean PageWindow::OnKeyLeft(GtkWidget* window, GdkEventKey* event, gpointer self) {
+    return static_cast<PageWindow*>(self)->view_->ZoomKey(window, event) ? TRUE : FALSE;
 }
+
+void PageWindow::OnDestroy(GtkWidget*, gpointer self) { delete static_cast<PageWindow*>(self); }
 
 }  // namespace qinvara::webview

@@ -18,24 +18,6 @@ constexpr const char* kNoticeFont = "Sans Bold 14px";
 
 }  // namespace
 
-PageZoom::PageZoom(GtkWidget* view) : view_(view) {
-    // Connected ahead of the engine: a turn under Ctrl zooms and never
-    // scrolls the page.
-    g_signal_connect(view_, "scroll-event", G_CALLBACK(OnScroll), this);
-    g_signal_connect_after(view_, "draw", G_CALLBACK(OnDraw), this);
-}
-
-PageZoom::~PageZoom() { g_signal_handlers_disconnect_by_data(view_, this); }
-
-void PageZoom::Attach(GtkWidget* view, GtkWidget* window) {
-    auto* zoom = new PageZoom(view);
-    g_object_set_data_full(G_OBJECT(view), "qinvara-view-zoom", zoom,
-                           [](gpointer data) { delete static_cast<PageZoom*>(data); });
-    // After the window's own handling: only what the page left arrives here.
-    g_signal_connect_object(window, "key-press-event", G_CALLBACK(OnWindowKey), view,
-                            G_CONNECT_AFTER);
-}
-
 void PageZoom::Change(ZoomChange change) {
     level_ = ZoomedLevel(level_, change);
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view_), level_ / 100.0);
@@ -46,8 +28,8 @@ void PageZoom::Change(ZoomChange change) {
     gtk_widget_queue_draw(view_);
 }
 
-gboolean PageZoom::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
-    if (!WheelZooms(ModifierBits(event->state))) return FALSE;
+bool PageZoom::Scrolled(const GdkEventScroll* event) {
+    if (!WheelZooms(ModifierBits(event->state))) return false;
     double deltaY = 0;
     if (event->direction == GDK_SCROLL_UP) {
         deltaY = -1;
@@ -55,24 +37,22 @@ gboolean PageZoom::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
         deltaY = 1;
     } else if (event->direction == GDK_SCROLL_SMOOTH) {
         double deltaX = 0;
-        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &deltaX, &deltaY);
+        gdk_event_get_scroll_deltas(reinterpret_cast<const GdkEvent*>(event), &deltaX, &deltaY);
     }
-    auto* zoom = static_cast<PageZoom*>(self);
-    if (auto change = zoom->wheel_.Turned(deltaY)) zoom->Change(*change);
-    return TRUE;
+    if (auto change = wheel_.Turned(deltaY)) Change(*change);
+    return true;
 }
 
-gboolean PageZoom::OnDraw(GtkWidget* view, cairo_t* cr, gpointer self) {
-    auto* zoom = static_cast<PageZoom*>(self);
-    if (!zoom->noticeUp_) return FALSE;
-    if (!zoom->notice_.Pending()) {
-        zoom->notice_.Start(kZoomNoticeShown, [zoom] {
-            zoom->noticeUp_ = false;
-            gtk_widget_queue_draw(zoom->view_);
+void PageZoom::Draw(cairo_t* cr) {
+    if (!noticeUp_) return;
+    if (!notice_.Pending()) {
+        notice_.Start(kZoomNoticeShown, [this] {
+            noticeUp_ = false;
+            gtk_widget_queue_draw(view_);
         });
     }
-    const std::string text = ZoomNoticeText(zoom->level_);
-    PangoLayout* layout = gtk_widget_create_pango_layout(view, text.c_str());
+    const std::string text = ZoomNoticeText(level_);
+    PangoLayout* layout = gtk_widget_create_pango_layout(view_, text.c_str());
     PangoFontDescription* font = pango_font_description_from_string(kNoticeFont);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
@@ -80,7 +60,7 @@ gboolean PageZoom::OnDraw(GtkWidget* view, cairo_t* cr, gpointer self) {
     pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
     const int width = textWidth + 2 * kNoticePadX;
     const int height = textHeight + 2 * kNoticePadY;
-    const int left = (gtk_widget_get_allocated_width(view) - width) / 2;
+    const int left = (gtk_widget_get_allocated_width(view_) - width) / 2;
     cairo_save(cr);
     cairo_set_source_rgb(cr, kNoticeRed, kNoticeGreen, kNoticeBlue);
     cairo_rectangle(cr, left, kNoticeTop, width, height);
@@ -90,15 +70,13 @@ gboolean PageZoom::OnDraw(GtkWidget* view, cairo_t* cr, gpointer self) {
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
-    return FALSE;
 }
 
-gboolean PageZoom::OnWindowKey(GtkWidget* window, GdkEventKey* event, gpointer view) {
+bool PageZoom::WindowKey(GtkWidget* window, const GdkEventKey* event) {
     const auto change = ZoomChangeOfKey(VirtualKeyOf(window, event), ModifierBits(event->state));
-    auto* zoom = static_cast<PageZoom*>(g_object_get_data(G_OBJECT(view), "qinvara-view-zoom"));
-    if (!change || zoom == nullptr) return FALSE;
-    zoom->Change(*change);
-    return TRUE;
+    if (!change) return false;
+    Change(*change);
+    return true;
 }
 
 }  // namespace qinvara::webview

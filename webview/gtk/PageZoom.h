@@ -1,6 +1,7 @@
-// One view's zoom on the engine: the level webview/PageZoom.h steps through, a wheel
-// turned over the view with Ctrl held, and the notice of a new level drawn
-// over the page for a moment.
+// One view's zoom on the engine: the level the rule steps through
+// (webview/PageZoom.h), a wheel turned over the view with Ctrl held, and
+// the notice of a new level drawn over the page for a moment. The view's
+// owner (WebView) hands it the wheel and has it paint.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -12,23 +13,20 @@ namespace qinvara::webview {
 
 class PageZoom {
   public:
-    explicit PageZoom(GtkWidget* view);
-    ~PageZoom();
+    explicit PageZoom(GtkWidget* view) : view_(view) {}
     PageZoom(const PageZoom&) = delete;
     PageZoom& operator=(const PageZoom&) = delete;
 
-    // Zooms a view that no form holds (a window a page opened) for as long
-    // as the view lives, and the zoom keys of its `window` that the page
-    // leaves go to it.
-    static void Attach(GtkWidget* view, GtkWidget* window);
-
     void Change(ZoomChange change);
+    // A wheel turned over the view: true when it zoomed, and the page is not
+    // to scroll.
+    bool Scrolled(const GdkEventScroll* event);
+    // A key of `window` that the page left: true when it zoomed.
+    bool WindowKey(GtkWidget* window, const GdkEventKey* event);
+    // Paints the notice over the page, while it shows.
+    void Draw(cairo_t* cr);
 
   private:
-    static gboolean OnScroll(GtkWidget* view, GdkEventScroll* event, gpointer self);
-    static gboolean OnDraw(GtkWidget* view, cairo_t* cr, gpointer self);
-    static gboolean OnWindowKey(GtkWidget* window, GdkEventKey* event, gpointer self);
-
     GtkWidget* view_;
     int level_ = kNormalZoom;
     WheelZoom wheel_;

@@ -1,31 +1,23 @@
 #include "webview/gtk/WebSession.h"
 
-#include <signal.h>
-
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "toolkit/FoldersLeftAsFound.h"
 #include "toolkit/GObjectRef.h"
 #include "webview/PagePowers.h"
-#include "webview/PageWindowLimit.h"
 #include "webview/gtk/ChooserSettings.h"
-#include "webview/gtk/FailedLoad.h"
-#include "webview/gtk/LoadWatch.h"
-#include "webview/gtk/PageGuard.h"
 #include "webview/gtk/PageMemory.h"
-#include "webview/gtk/PageRequests.h"
-#include "webview/gtk/PageWindow.h"
+#include "webview/gtk/WebView.h"
 
 namespace qinvara::webview {
 namespace {
 
-// Who can see the view, as its guard knows; every view gets one as it is
-// made, and one without would ask nobody anything.
-ViewState StateOf(GtkWidget* view) {
-    const PageGuard* guard = PageGuard::Of(view);
-    return guard != nullptr ? guard->State() : ViewState{.silent = true};
+// Whether the view asks the user anything, as its owner knows; a view
+// without one would ask nobody anything.
+bool Silent(GtkWidget* view) {
+    const WebView* owner = WebView::Of(view);
+    return owner == nullptr || owner->State().silent;
 }
 
 // ---- downloads ----
@@ -36,7 +28,7 @@ gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpoin
     const ViewState state =
         view == nullptr ? ViewState{}
                         : ViewState{.visible = gtk_widget_is_visible(GTK_WIDGET(view)) != FALSE,
-                                    .silent = StateOf(GTK_WIDGET(view)).silent};
+                                    .silent = Silent(GTK_WIDGET(view))};
     if (!PageMay(PagePower::Download, state)) {
         webkit_download_cancel(download);
         return TRUE;
@@ -70,44 +62,6 @@ void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(ChooseDestination), nullptr);
 }
 
-// ---- what pages ask of the user ----
-
-// FALSE leaves the request to the engine's own handling.
-gboolean OnPermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-    if (PageMay(PagePower::Permission, StateOf(GTK_WIDGET(view)))) return FALSE;
-    webkit_permission_request_deny(request);
-    return TRUE;
-}
-
-gboolean OnColourChooser(WebKitWebView* view, WebKitColorChooserRequest*, gpointer) {
-    return PageMay(PagePower::ColourChooser, StateOf(GTK_WIDGET(view))) ? FALSE : TRUE;
-}
-
-gboolean OnNotification(WebKitWebView* view, WebKitNotification*, gpointer) {
-    return PageMay(PagePower::Notification, StateOf(GTK_WIDGET(view))) ? FALSE : TRUE;
-}
-
-// ---- windows pages open ----
-
-void GuardPage(GtkWidget* view, bool silent);
-
-PageWindowLimit& OpenPageWindows() {
-    static PageWindowLimit limit;
-    return limit;
-}
-
-GtkWidget* OpenPageWindow(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
-    if (!OpenPageWindows().TryOpen()) return nullptr;  // the engine opens nothing
-    GtkWidget* view = webkit_web_view_new_with_related_view(opener);
-    GuardPage(view, PageWindowSilent(StateOf(GTK_WIDGET(opener))));
-    AskPagePowers(view);
-    AllowPageWindows(view);
-    ExplainFailedLoads(view);
-    PageWindow::Open(view, opener, OpenPageWindows().Open() - 1,
-                     [] { OpenPageWindows().Closed(); });
-    return view;
-}
-
 // The program's extension of the web processes (webprocess/) lies by a fixed
 // way from the binary, installed and in the build tree alike.
 std::string WebExtensionsDirectory() {
@@ -131,61 +85,7 @@ void ChooseWebProcessModules(WebKitWebContext* context, gpointer) {
         webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
 }
 
-// ---- every view of the run ----
-
-std::vector<WebKitWebView*>& LiveViews() {
-    static std::vector<WebKitWebView*> views;
-    return views;
-}
-
-void ViewGone(gpointer, GObject* view) {
-    std::erase(LiveViews(), reinterpret_cast<WebKitWebView*>(view));
-}
-
-// A process past the memory ceiling: every view it shows explains its end.
-// One whose views are unknown (the counter page's, which goes without the
-// program's module) is simply ended, as nobody sees it.
-void EndForMemory(int pid) {
-    WebKitWebView* shown = nullptr;
-    for (WebKitWebView* view : LiveViews()) {
-        PageGuard* guard = PageGuard::Of(GTK_WIDGET(view));
-        if (guard == nullptr || guard->ProcessId() != pid) continue;
-        guard->EndingForMemory();
-        shown = view;
-    }
-    if (shown != nullptr)
-        webkit_web_view_terminate_web_process(shown);
-    else
-        kill(pid, SIGKILL);
-}
-
-// A window a page opened: the same care as the program's own views.
-void GuardPage(GtkWidget* view, bool silent) {
-    TrackView(view);
-    PageGuard::Attach(view, silent);
-    PageRequests::Attach(view);
-    auto* progress = new LoadWatcher(
-        view, [view] { return PageGuard::Of(view)->State(); },
-        [view] {
-            const gchar* address = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
-            return std::string(address != nullptr ? address : "");
-        });
-    g_object_set_data_full(G_OBJECT(view), "qinvara-load-progress", progress,
-                           [](gpointer data) { delete static_cast<LoadWatcher*>(data); });
-}
-
 }  // namespace
-
-void TrackView(GtkWidget* view) {
-    LiveViews().push_back(WEBKIT_WEB_VIEW(view));
-    g_object_weak_ref(G_OBJECT(view), ViewGone, nullptr);
-}
-
-void EndAllWebProcesses() {
-    // A page hung in a loop would not notice the program's end for seconds.
-    for (WebKitWebView* view : std::vector<WebKitWebView*>(LiveViews()))
-        webkit_web_view_terminate_web_process(view);
-}
 
 WebKitWebContext* SharedWebContext() {
     static WebKitWebContext* context = [] {
@@ -196,7 +96,7 @@ WebKitWebContext* SharedWebContext() {
         g_signal_connect(c, "initialize-web-extensions", G_CALLBACK(ChooseWebProcessModules),
                          nullptr);
         g_signal_connect(c, "download-started", G_CALLBACK(DownloadStarted), nullptr);
-        WatchPageMemory(EndForMemory);
+        WatchPageMemory(WebView::EndForMemory);
         return c;
     }();
     return context;
@@ -218,16 +118,6 @@ WebKitSettings* SharedWebSettings() {
         return s;
     }();
     return settings;
-}
-
-void AskPagePowers(GtkWidget* view) {
-    g_signal_connect(view, "permission-request", G_CALLBACK(OnPermission), nullptr);
-    g_signal_connect(view, "run-color-chooser", G_CALLBACK(OnColourChooser), nullptr);
-    g_signal_connect(view, "show-notification", G_CALLBACK(OnNotification), nullptr);
-}
-
-void AllowPageWindows(GtkWidget* view) {
-    g_signal_connect(view, "create", G_CALLBACK(OpenPageWindow), nullptr);
 }
 
 }  // namespace qinvara::webview

@@ -1,5 +1,6 @@
-// A browser view: the engine's view and its state (BrowserView); keys the
-// page leaves go back to the layer as the window's own.
+// A browser view: an adapter onto the web view's owner (webview::WebView),
+// which keeps the engine's view and its state; keys the page leaves go back
+// to the layer as the window's own.
 #include <memory>
 
 #include "forms/gtk/controls/ControlAdapters.h"
@@ -12,7 +13,7 @@ class WebViewWidget final : public ControlWidget {
   public:
     WebViewWidget(const ControlPlace& place, const WebViewProps& props, Bounds at)
         : ControlWidget(place),
-          browser_(std::make_unique<webview::BrowserView>(
+          browser_(std::make_unique<webview::WebView>(
               props.silent,
               [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
                   if (context->listener == nullptr) return;
@@ -37,13 +38,13 @@ class WebViewWidget final : public ControlWidget {
         DestroyWidget();
     }
 
-    webview::BrowserView* Browser() const override { return browser_.get(); }
+    webview::WebView* Browser() const override { return browser_.get(); }
 
   private:
     // The view's accessible stands for the page it shows: only its name is ours.
     AccessibleParts PartsOfAccessible() const override { return {.role = false}; }
 
-    std::unique_ptr<webview::BrowserView> browser_;
+    std::unique_ptr<webview::WebView> browser_;
 };
 
 }  // namespace
