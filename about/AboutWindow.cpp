@@ -1,5 +1,5 @@
 #include "about/About.h"
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "hosts/Hosts.h"
 #include "text/CodePage.h"
 
@@ -32,7 +32,7 @@ Reply SiteLinkLabelPressed(forms::FormLayer& layer, const forms::EventArgs&) {
 }
 
 Reply AboutWindowWillBeDestroyed(forms::FormLayer& layer, const forms::EventArgs&) {
-    layer.SetVisible(forms::kMainWindow, true);
+    layer.SetVisible(kMainWindow, true);
     return Reply::Nothing;
 }
 
@@ -42,7 +42,7 @@ forms::Form MakeAboutWindow() {
     return {
         .window =
             {
-                .name = forms::kAboutWindow,
+                .name = kAboutWindow,
                 .caption = "关于我们",
                 .width = 359,
                 .height = 230,
@@ -86,7 +86,7 @@ forms::Form MakeAboutWindow() {
 }  // namespace
 
 void OpenAboutWindow(forms::FormLayer& layer) {
-    layer.SetVisible(forms::kMainWindow, false);
+    layer.SetVisible(kMainWindow, false);
     layer.LoadWindow(AboutWindowForm(), true);
 }
 

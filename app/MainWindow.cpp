@@ -4,7 +4,7 @@
 
 #include "about/About.h"
 #include "app/MainWindowButtons.h"
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "hosts/Hosts.h"
 #include "keys/KeyCodes.h"
 #include "search/Search.h"
@@ -36,7 +36,7 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
     forms::Form form{
         .window =
             {
-                .name = forms::kMainWindow,
+                .name = kMainWindow,
                 .caption = "Sendrow",
                 .width = 1000,
                 .height = 600,

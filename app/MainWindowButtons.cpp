@@ -1,16 +1,16 @@
 #include "app/MainWindowButtons.h"
 
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
 namespace qinvara {
 
 forms::Reply CloseButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
-    layer.UnloadWindow(forms::kMainWindow);
+    layer.UnloadWindow(kMainWindow);
     return forms::Reply::Nothing;
 }
 
 forms::Reply MinimizeButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
-    layer.Minimize(forms::kMainWindow);
+    layer.Minimize(kMainWindow);
     return forms::Reply::Nothing;
 }
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "forms/FormLayer.h"
-#include "forms/ProgramWindows.h"
 #include "forms/gtk/GtkPlatform.h"
 #include "hosts/Hosts.h"
 #include "search/Search.h"
@@ -199,13 +199,12 @@ class Driver {
     // Types the query and runs the search as Enter would; the address the
     // view was sent to.
     std::string Search(const std::string& utf8) {
-        layer_.Control(qinvara::forms::kMainWindow, "SearchBox").SetText(qinvara::FromUtf8(utf8));
+        layer_.Control(qinvara::kMainWindow, "SearchBox").SetText(qinvara::FromUtf8(utf8));
         qinvara::RunSearch(layer_);
         std::string sent = qinvara::ToUtf8(
-            qinvara::SearchUrl(layer_.Control(qinvara::forms::kMainWindow, "SearchBox").GetText()));
+            qinvara::SearchUrl(layer_.Control(qinvara::kMainWindow, "SearchBox").GetText()));
         // The view must report the new address at once, or a tick could hide it.
-        if (qinvara::ToUtf8(layer_.Control(qinvara::forms::kMainWindow, "ResultView").Address()) !=
-            sent)
+        if (qinvara::ToUtf8(layer_.Control(qinvara::kMainWindow, "ResultView").Address()) != sent)
             ++staleReads_;
         return sent;
     }
@@ -360,7 +359,7 @@ int Idle(FormLayer& layer, int seconds, bool watchRunning) {
     Driver driver(layer);
     ViewEvents events;
     if (!driver.SearchAndLoad(events, "idle")) return 1;
-    if (!watchRunning) layer.Control(qinvara::forms::kMainWindow, "HomeWatchTimer").SetPeriod(0);
+    if (!watchRunning) layer.Control(qinvara::kMainWindow, "HomeWatchTimer").SetPeriod(0);
     std::printf("idle_ready\n");
     std::fflush(stdout);
     RunFor(seconds * 1000);
@@ -382,7 +381,7 @@ gboolean RunJob(gpointer data) {
         job->status = Watch(*job->layer, number, job->args.size() > 2 && job->args[2] == "each");
     if (mode == "idle")
         job->status = Idle(*job->layer, number, job->args.size() < 3 || job->args[2] != "off");
-    job->layer->UnloadWindow(qinvara::forms::kMainWindow);
+    job->layer->UnloadWindow(qinvara::kMainWindow);
     return G_SOURCE_REMOVE;
 }
 

@@ -57,7 +57,7 @@ class FormLayer final : private PlatformListener {
     // A start-up failure: the message, then kFatalExitStatus, no exit routine.
     [[noreturn]] void FailFatally(const std::string& utf8Message);
 
-    // Windows are reached by their names (forms/ProgramWindows.h), so that
+    // Windows are reached by their names (WindowName), so that
     // handlers need not know where another window's form is kept.
     bool IsLoaded(WindowName window) const;
     bool IsVisible(WindowName window) const;

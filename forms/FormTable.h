@@ -22,7 +22,7 @@ namespace qinvara::forms {
 class FormLayer;
 
 // A window's name, as its form gives it and handlers refer to it. The
-// program's windows are declared once as constants (forms/ProgramWindows.h),
+// program's windows are declared once as constants, by the program (app/),
 // so that a misspelt name does not compile.
 struct WindowName {
     std::string_view text;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "search/Search.h"
 
 namespace qinvara {
@@ -22,7 +22,7 @@ void OutsideSearch::StartDone(forms::FormLayer& layer) {
 
 void OutsideSearch::Search(forms::FormLayer& layer, const Text& query) {
     // The program may be on its way out (the window closed from the reminder).
-    if (!layer.IsLoaded(forms::kMainWindow)) return;
+    if (!layer.IsLoaded(kMainWindow)) return;
     SearchFor(layer, query);
 }
 

@@ -1,6 +1,6 @@
 #include "search/Search.h"
 
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "keys/KeyCodes.h"
 #include "search/RemoveAllSpaces.h"
 #include "search/SearchAddresses.h"
@@ -8,8 +8,6 @@
 
 namespace qinvara {
 namespace {
-
-using forms::kMainWindow;
 
 forms::ControlRef SearchBox(forms::FormLayer& layer) {
     return layer.Control(kMainWindow, "SearchBox");

@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "forms/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "update/BytesToText.h"
 #include "update/HttpFetch.h"
 #include "update/UpdateAddresses.h"
@@ -12,11 +12,10 @@
 namespace qinvara {
 namespace {
 
-using forms::kUpdateWindow;
 using forms::Reply;
 
 Reply UpdateWindowCreated(forms::FormLayer& layer, FetchClock::time_point deadline) {
-    layer.SetVisible(forms::kMainWindow, false);
+    layer.SetVisible(kMainWindow, false);
     // Each fetch stands on its own: a failed one leaves only its control
     // empty, and one cut off by the check's deadline shows what arrived.
     const FetchLimits limits{deadline, kUpdateTextMostBytes};

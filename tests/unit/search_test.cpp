@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "forms/FormLayer.h"
-#include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
 #include "hosts/Hosts.h"
 #include "keys/KeyCodes.h"
@@ -80,7 +80,7 @@ class MainWindowFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(layer.LoadStartupWindow(mainWindow.Form()));
-        window = platform.WindowNamed(forms::kMainWindow);
+        window = platform.WindowNamed(kMainWindow);
         ASSERT_NE(window, NativeWindow::None);
         box = Ctl("SearchBox");
         view = Ctl("ResultView");

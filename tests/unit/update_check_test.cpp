@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "forms/FormLayer.h"
-#include "forms/ProgramWindows.h"
 #include "forms/headless/HeadlessPlatform.h"
 #include "local_http_server.h"
 
@@ -40,7 +40,7 @@ class UpdateCheckTest : public ::testing::Test {
     std::optional<Reminder> Start() {
         std::optional<Reminder> seen;
         platform.whenIdle = [&] {
-            const NativeWindow window = platform.WindowNamed(forms::kUpdateWindow);
+            const NativeWindow window = platform.WindowNamed(kUpdateWindow);
             if (window == NativeWindow::None) return;
             seen = Reminder{
                 platform.ControlOf(platform.ControlNamed(window, "LatestVersionLabel")).text,
