@@ -19,7 +19,7 @@ ATTACHMENT = {"Content-Type": "application/octet-stream",
               "Content-Disposition": 'attachment; filename="setup.exe"'}
 SETUP_BYTES = b"MZ" + b"\0" * 4094
 
-# The most windows pages may have open at once (forms/PageWindowLimit.h).
+# The most windows pages may have open at once (webview/PageWindowLimit.h).
 MOST_PAGE_WINDOWS = 5
 CHOOSER_TITLE = "保存文件"
 

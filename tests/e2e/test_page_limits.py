@@ -25,11 +25,11 @@ from testbed.waiting import wait_for
 KIB_PER_MIB = 1024
 # The engine's web processes, as the kernel names them (15 characters).
 WEB_PROCESS = "WebKitWebProcess"[:15]
-# The memory ceiling of a web process (forms/PageMemory.h).
+# The memory ceiling of a web process (webview/PageMemory.h).
 CEILING_MIB = 1024
 # How fast the test's page eats memory: at a known pace, and as fast as the
 # machine lets it. The program measures a process more often as it nears the
-# ceiling, at the pace it sees it grow (forms/PageMemory.h).
+# ceiling, at the pace it sees it grow (webview/PageMemory.h).
 EATEN_MIB_A_SECOND = 256
 # The eaten process may get past the ceiling what it takes between two
 # measures, and a busy machine may measure late; the whole tree (the program,
