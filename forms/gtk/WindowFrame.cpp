@@ -9,6 +9,7 @@
 #include "forms/gtk/LaunchFeedback.h"
 #include "forms/gtk/WindowLayout.h"
 #include "keys/gtk/KeyEvents.h"
+#include "toolkit/GObjectRef.h"
 #include "webview/gtk/WebView.h"
 
 namespace qinvara::forms {
@@ -17,6 +18,16 @@ namespace {
 // Windows' frame of a fixed dialog: 3 pixels round, a 19-pixel caption.
 constexpr int kFixedFrameWidth = 6;
 constexpr int kFixedFrameHeight = 25;
+
+// The engine hands a key its page left back through the window, and takes
+// the next key that reaches the view for that one coming back. A key the
+// window keeps must still pass the view, or the page misses the key after.
+gboolean KeptFromView(const GObjectRef<GtkWidget>& view, GdkEventKey* event) {
+    // The window's handling may have taken the view away.
+    if (gtk_widget_get_realized(view.get()))
+        gtk_widget_event(view.get(), reinterpret_cast<GdkEvent*>(event));
+    return TRUE;
+}
 
 }  // namespace
 
@@ -196,17 +207,22 @@ gboolean WindowFrame::OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer
     key.virtualKey = VirtualKeyOf(widget, event);
     key.modifiers = ModifierBits(event->state);
     key.focused = ControlOfWidget(focus);
+    GObjectRef<GtkWidget> handedBackBy;
     if (focus != nullptr && WEBKIT_IS_WEB_VIEW(focus)) {
         key.leftByBrowser =
             frame->context_.keyEcho.IsHandedBack(event->time, event->hardware_keycode);
         const PageKeyWait::KeyEvent offered{event->time, event->hardware_keycode};
         if (key.leftByBrowser) {
-            if (!frame->pageKeys_.HandedBack(offered)) return TRUE;  // done on the page's behalf
+            handedBackBy = GObjectRef<GtkWidget>::Share(focus);
+            // Done on the page's behalf.
+            if (!frame->pageKeys_.HandedBack(offered)) return KeptFromView(handedBackBy, event);
         } else if (webview::WebView* page = webview::WebView::Of(focus)) {
             frame->OfferToPage(*page, offered, key);
         }
     }
-    return frame->context_.listener->KeyDown(frame->id_, key) == KeyRoute::Consumed ? TRUE : FALSE;
+    // The window may be gone once the layer has dealt with the key.
+    if (frame->context_.listener->KeyDown(frame->id_, key) == KeyRoute::ToControl) return FALSE;
+    return handedBackBy ? KeptFromView(handedBackBy, event) : TRUE;
 }
 
 // The page has a moment to take or leave the key; past it, the key counts as

@@ -142,6 +142,23 @@ def test_keys_and_the_wheel_zoom_the_whole_page_and_the_level_holds(app, servers
     reader.wait_ink(lambda width: width == zoomed_width, "the rows at 120 % after two notches up")
 
 
+def test_a_key_typed_after_a_zoom_key_the_page_left_reaches_the_page(app, servers):
+    mirror = FakeMirror(servers, MIRROR_HOST)
+    program = app()
+    wait_for(program.window.is_active, 30, "MainWindow to take the keyboard focus")
+    reader = Reader(program)
+    reader.search("keys")
+    x, y = mirror.fields["keeps-esc"].centre
+    reader.window.click(RESULT_PLACE[0] + x, RESULT_PLACE[1] + y)
+    reader.window.type("v")
+    mirror.wait_for_report("field-keeps-esc", "v")
+    # The page leaves Ctrl+0 to the window, which keeps it: the next key is the page's.
+    reader.window.key("ctrl+0")
+    wait_for(lambda: notice_shows(reader.window.screenshot()), 30, "the zoom notice")
+    reader.window.type("w")
+    assert mirror.wait_for_report("field-keeps-esc", "vw") == "vw"
+
+
 def test_the_context_menu_hands_a_link_or_the_page_to_the_users_browser(app, servers):
     mirror = FakeMirror(servers, MIRROR_HOST)
     program = app()
