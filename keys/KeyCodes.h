@@ -15,6 +15,7 @@ inline constexpr int Numpad0 = 0x60;
 inline constexpr int Add = 0x6B;       // keypad plus
 inline constexpr int Subtract = 0x6D;  // keypad minus
 inline constexpr int F1 = 0x70;
+inline constexpr int F3 = 0x72;
 inline constexpr int F4 = 0x73;
 inline constexpr int F5 = 0x74;
 inline constexpr int OemPlus = 0xBB;   // "=" and "+"
