@@ -9,6 +9,7 @@
 #include "keys/KeyCodes.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
+#include "webview/PageFind.h"
 #include "webview/PageZoom.h"
 
 namespace qinvara {
@@ -126,12 +127,19 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
                 {vk::F1, 0, &AboutLabelPressed},
             },
     };
-    // A browser's zoom keys, for the result view, wherever the focus is.
+    // A browser's zoom and find keys, for the result view, wherever the focus is.
     for (const webview::ZoomKey& key : webview::ZoomKeys()) {
         form.keys.push_back(
             {key.virtualKey, key.modifiers,
              [change = key.change](forms::FormLayer& layer, const forms::EventArgs&) {
                  return ZoomResults(layer, change);
+             }});
+    }
+    for (const webview::FindKey& key : webview::FindKeys()) {
+        form.keys.push_back(
+            {key.virtualKey, key.modifiers,
+             [command = key.command](forms::FormLayer& layer, const forms::EventArgs&) {
+                 return FindInResults(layer, command);
              }});
     }
     if constexpr (!QINVARA_UPDATE_CHECK) LeaveOutStartRequests(form);

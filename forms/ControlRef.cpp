@@ -84,6 +84,9 @@ void ControlRef::GoForward() { layer_->platform_.GoForward(Get().native); }
 void ControlRef::Zoom(webview::ZoomChange change) {
     layer_->platform_.ZoomView(Get().native, change);
 }
+void ControlRef::Find(webview::FindCommand command) {
+    layer_->platform_.FindInView(Get().native, command);
+}
 
 int ControlRef::Period() const { return Get().period; }
 

@@ -7,6 +7,7 @@
 #include "forms/FormTable.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
+#include "webview/PageFind.h"
 #include "webview/PageZoom.h"
 
 namespace qinvara::forms {
@@ -38,6 +39,7 @@ class ControlRef {
     void GoBack();
     void GoForward();
     void Zoom(webview::ZoomChange change);
+    void Find(webview::FindCommand command);
     // The view is likely to be sent to `address` soon (Platform::PrepareView).
     void Prepare(const Text& address);
     // Timers.

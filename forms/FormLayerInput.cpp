@@ -208,6 +208,7 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
         facts.focused = focused->design->traits();
         const auto* edit = std::get_if<EditProps>(&focused->design->props);
         facts.focusedClaimsEnter = edit != nullptr && edit->multiLine;
+        facts.focusedFinds = facts.focused->getsKeysFirst && platform_.IsFinding(focused->native);
     }
     EventArgs args;
     args.keyCode = KeyPressedCode(key.virtualKey);
@@ -217,6 +218,9 @@ KeyRoute FormLayer::KeyDown(NativeWindow native, const KeyInput& key) {
             return KeyRoute::ToControl;
         case KeyAction::CloseWindow:
             CloseRequested(native);
+            return KeyRoute::Consumed;
+        case KeyAction::CloseFindBar:
+            platform_.FindInView(focused->native, webview::FindCommand::Close);
             return KeyRoute::Consumed;
         case KeyAction::RunWindowKey:
             windowKey->handler(*this, args);

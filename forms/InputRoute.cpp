@@ -1,6 +1,7 @@
 #include "forms/InputRoute.h"
 
 #include "keys/KeyCodes.h"
+#include "webview/PageFind.h"
 
 namespace qinvara::forms {
 
@@ -37,6 +38,9 @@ KeyAction ActionOfKey(const KeyFacts& key) {
     // the window manager leaves the key to the program.
     if (key.virtualKey == vk::F4 && key.modifiers == modifier::Alt) return KeyAction::CloseWindow;
     if (key.windowKey) return KeyAction::RunWindowKey;
+    // An open find bar goes before its window: Esc the page leaves closes it.
+    if (key.focusedFinds && webview::ClosesOpenBar(key.virtualKey, key.modifiers))
+        return KeyAction::CloseFindBar;
     if (key.virtualKey == vk::Escape && key.modifiers == 0 && key.escCloses)
         return KeyAction::CloseWindow;
     // Without a default button Enter goes on like any other key.

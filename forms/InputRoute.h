@@ -46,6 +46,7 @@ struct KeyFacts {
     std::optional<ControlTraits> focused;
     bool focusedClaimsEnter = false;  // a multi-line edit
     bool leftByBrowser = false;       // a focused browser view was offered the key and left it
+    bool focusedFinds = false;        // the focused browser view's find bar is open
     bool escCloses = false;           // the window's form says Esc closes it
     bool windowKey = false;           // the window's key table binds the key
     bool defaultButton = false;       // the window has a default button
@@ -54,6 +55,7 @@ struct KeyFacts {
 enum class KeyAction {
     ToControl,           // the focused control processes the key
     CloseWindow,         // as the window menu's Close
+    CloseFindBar,        // the focused view's find bar, and only it
     RunWindowKey,        // the key table's handler
     ClickDefaultButton,  // Enter
     MoveFocus,           // Tab, Shift+Tab

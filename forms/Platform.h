@@ -14,6 +14,7 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
+#include "webview/PageFind.h"
 #include "webview/PageZoom.h"
 
 namespace qinvara::forms {
@@ -170,6 +171,10 @@ class Platform {
     // Zooms the view's whole page (PageZoom) and shows the new level for a
     // moment; the level holds for the view whatever it loads.
     virtual void ZoomView(NativeControl view, webview::ZoomChange change) = 0;
+    // The view's find bar (webview/PageFind.h): opened, stepped or closed.
+    virtual void FindInView(NativeControl view, webview::FindCommand command) = 0;
+    // Whether the view's find bar is open.
+    virtual bool IsFinding(NativeControl view) const = 0;
 
     // Timers: `periodMs` is already at least 10.
     virtual void StartTimer(NativeControl timer, int periodMs) = 0;

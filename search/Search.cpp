@@ -29,6 +29,8 @@ void RunSearch(forms::FormLayer& layer) {
         return;
     }
     forms::ControlRef view = ResultView(layer);
+    // The new results come without the last page's find bar.
+    view.Find(webview::FindCommand::Close);
     view.SetVisible(true);
     view.SetAddress(SearchUrl(box.GetText()));
     HomeWatchTimer(layer).SetPeriod(1);
@@ -46,6 +48,7 @@ void SearchFor(forms::FormLayer& layer, const Text& query) {
 void CloseResults(forms::FormLayer& layer) {
     HomeWatchTimer(layer).SetPeriod(0);
     forms::ControlRef view = ResultView(layer);
+    view.Find(webview::FindCommand::Close);
     view.SetAddress(Text(""));
     view.SetVisible(false);
 }
@@ -54,7 +57,10 @@ void CheckHomePage(forms::FormLayer& layer) {
     forms::ControlRef view = ResultView(layer);
     // Every entry is compared with a fresh read, match or not.
     for (const Text& home : HomePageAddresses()) {
-        if (view.AddressIs(home)) view.SetVisible(false);
+        if (view.AddressIs(home)) {
+            view.Find(webview::FindCommand::Close);
+            view.SetVisible(false);
+        }
     }
 }
 
@@ -89,6 +95,12 @@ forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArg
 forms::Reply ZoomResults(forms::FormLayer& layer, webview::ZoomChange change) {
     forms::ControlRef view = ResultView(layer);
     if (view.IsVisible()) view.Zoom(change);
+    return forms::Reply::Nothing;
+}
+
+forms::Reply FindInResults(forms::FormLayer& layer, webview::FindCommand command) {
+    forms::ControlRef view = ResultView(layer);
+    if (view.IsVisible()) view.Find(command);
     return forms::Reply::Nothing;
 }
 

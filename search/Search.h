@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/FormLayer.h"
+#include "webview/PageFind.h"
 #include "webview/PageZoom.h"
 
 namespace qinvara {
@@ -23,6 +24,8 @@ forms::Reply BackButtonClicked(forms::FormLayer& layer, const forms::EventArgs& 
 forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArgs& args);
 // Zooms the result view's page while it is shown; a hidden view keeps its level.
 forms::Reply ZoomResults(forms::FormLayer& layer, webview::ZoomChange change);
+// Opens, steps or closes the find bar of the result view's page while it is shown.
+forms::Reply FindInResults(forms::FormLayer& layer, webview::FindCommand command);
 forms::Reply HomeWatchTimerTick(forms::FormLayer& layer, const forms::EventArgs& args);
 
 }  // namespace qinvara

@@ -37,7 +37,7 @@ class ControlWidget {
     void SetVisible(bool visible);
     void Move(int left, int top);
     void Resize(int width, int height);
-    void Focus();
+    virtual void Focus();
     void SetAccessible(const Accessible& accessible);
 
     virtual std::string Text() const { return {}; }

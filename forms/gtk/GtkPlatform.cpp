@@ -235,6 +235,16 @@ void GtkPlatform::ZoomView(NativeControl view, webview::ZoomChange change) {
         c->Browser()->Zoom(change);
 }
 
+void GtkPlatform::FindInView(NativeControl view, webview::FindCommand command) {
+    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
+        c->Browser()->Find(command);
+}
+
+bool GtkPlatform::IsFinding(NativeControl view) const {
+    const ControlWidget* c = Control(view);
+    return c != nullptr && c->Browser() != nullptr && c->Browser()->IsFinding();
+}
+
 // ---- the event queue and its loops ----
 
 void GtkPlatform::Post(std::function<void()> work) { PostIdle(std::move(work)); }

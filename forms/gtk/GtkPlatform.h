@@ -64,6 +64,8 @@ class GtkPlatform final : public Platform {
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void ZoomView(NativeControl view, webview::ZoomChange change) override;
+    void FindInView(NativeControl view, webview::FindCommand command) override;
+    bool IsFinding(NativeControl view) const override;
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override;

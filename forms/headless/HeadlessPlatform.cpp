@@ -255,6 +255,17 @@ void HeadlessPlatform::ZoomView(NativeControl view, webview::ZoomChange change) 
     log.push_back("zoom " + NameOf(view) + " " + webview::ZoomNoticeText(c.zoom));
 }
 
+void HeadlessPlatform::FindInView(NativeControl view, webview::FindCommand command) {
+    using webview::FindCommand;
+    // A step on a closed bar opens it, as Open does.
+    controls.at(view).finding = command != FindCommand::Close;
+    const char* what = command == FindCommand::Open       ? "open"
+                       : command == FindCommand::Next     ? "next"
+                       : command == FindCommand::Previous ? "previous"
+                                                          : "close";
+    log.push_back("find " + NameOf(view) + " " + what);
+}
+
 // ---- timers ----
 
 void HeadlessPlatform::StartTimer(NativeControl timer, int periodMs) {

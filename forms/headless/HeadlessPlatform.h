@@ -53,6 +53,7 @@ class HeadlessPlatform final : public Platform {
         webview::PreparedPage preparing;
         bool preparedFirst = false;
         int zoom = webview::kNormalZoom;  // percent, for whatever the view loads
+        bool finding = false;             // the find bar is open
         int timerPeriod = 0;              // 0 while stopped
         Accessible accessible;            // as the layer last described it
     };
@@ -89,6 +90,8 @@ class HeadlessPlatform final : public Platform {
     void GoBack(NativeControl view) override;
     void GoForward(NativeControl view) override;
     void ZoomView(NativeControl view, webview::ZoomChange change) override;
+    void FindInView(NativeControl view, webview::FindCommand command) override;
+    bool IsFinding(NativeControl view) const override { return controls.at(view).finding; }
     void StartTimer(NativeControl timer, int periodMs) override;
     void StopTimer(NativeControl timer) override;
     void Post(std::function<void()> work) override { queue_.push_back(std::move(work)); }

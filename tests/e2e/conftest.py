@@ -11,6 +11,7 @@ import os
 import pytest
 
 from testbed import namespace, update_server
+from testbed.accessibility import AccessibilityBus
 from testbed.certificates import Certificates
 from testbed.closing import close_all
 from testbed.design import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST  # noqa: F401
@@ -83,6 +84,15 @@ def app(servers, display, tmp_path):
         pytest.fail(f"QINVARA_BIN must name the built qinvara program (it is {binary!r})",
                     pytrace=False)
     yield from launcher_fixture([binary], MAIN_WINDOW_NAME, tmp_path, display)
+
+
+@pytest.fixture
+def bus(tmp_path):
+    """An accessibility bus for the programs of one test, which pass
+    `bus.environment()` (testbed.accessibility)."""
+    bus = AccessibilityBus(tmp_path / "accessibility-bus")
+    yield bus
+    bus.close()
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -8,7 +8,7 @@ import pytest
 
 from conftest import (COUNTER_PAGE, MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST,
                       UPDATE_SWITCH)
-from testbed.accessibility import AccessibilityBus, find, flatten
+from testbed.accessibility import find, flatten
 from testbed.browser_stand_in import browser_that_cannot_start, without_browsers
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 from testbed.design import ABOUT_TITLE, REMINDER_TITLE, search_address
@@ -56,13 +56,6 @@ REMINDER = [
     ("label", "当前版本：", ()),
     ("label", "Qinvara新版本已发布！请及时更新！", ()),
 ]
-
-
-@pytest.fixture
-def bus(tmp_path):
-    bus = AccessibilityBus(tmp_path / "accessibility-bus")
-    yield bus
-    bus.close()
 
 
 @pytest.fixture

@@ -18,6 +18,7 @@ REMINDER_TITLE = "Venmoor产品自动更新提醒！"
 MAIN_WINDOW_SIZE = (1000, 600)
 RESULT_PLACE = (1, 29, 998, 570)  # left, top, width, height of the result view
 HOME_BUTTON_POINT = (728, 15)
+SEARCH_BOX_POINT = (510, 275)
 
 # The colours of the main window's artwork.
 WHITE = (255, 255, 255)
@@ -29,6 +30,12 @@ SHADE_INNER = (246, 248, 251)
 # The notice of a result view's new zoom level: white on the strip's blue,
 # at the top of the view, centred.
 ZOOM_NOTICE_COLOUR = STRIP_BLUE
+
+# A view's find bar: along its bottom edge, the strip's blue, with buttons in
+# the search button's blue.
+FIND_BAR_COLOUR = STRIP_BLUE
+FIND_BUTTON_COLOUR = (0, 160, 242)
+FIND_BAR_NAME = "查找栏"
 
 # The mirror's page that every search loads.
 SEARCH_PAGE = "/webhp?hl=zh-CN"

@@ -173,6 +173,7 @@ TEST_P(SearchTriggers, RunSearchInItsStepsAndOrder) {
     GetParam().run(*this);
     const std::vector<std::string> expected = {
         "text SearchBox abc",
+        "find ResultView close",
         "show control ResultView",
         "load ResultView " + ResultsOf("abc"),
         "start timer HomeWatchTimer 10",
@@ -401,8 +402,8 @@ TEST_F(MainWindowFixture, HomeStopsTheTimerEmptiesAndHidesTheView) {
     Search("q");
     platform.log.clear();
     Click("HomeButton");
-    const std::vector<std::string> expected = {"stop timer HomeWatchTimer", "load ResultView ",
-                                               "hide control ResultView"};
+    const std::vector<std::string> expected = {"stop timer HomeWatchTimer", "find ResultView close",
+                                               "load ResultView ", "hide control ResultView"};
     EXPECT_EQ(LayerLog(), expected);
     EXPECT_EQ(BoxText(), "q") << "the query stays in the field";
 
@@ -414,7 +415,8 @@ TEST_F(MainWindowFixture, HomeStopsTheTimerEmptiesAndHidesTheView) {
 TEST_F(MainWindowFixture, HomeBeforeAnySearchOnlySendsTheViewToTheEmptyAddress) {
     platform.log.clear();
     Click("HomeButton");
-    const std::vector<std::string> expected = {"load ResultView ", "hide control ResultView"};
+    const std::vector<std::string> expected = {"find ResultView close", "load ResultView ",
+                                               "hide control ResultView"};
     EXPECT_EQ(LayerLog(), expected);
     EXPECT_EQ(TimerPeriod(), 0);
 }
@@ -742,6 +744,136 @@ TEST_F(MainWindowFixture, TheLevelHoldsAcrossSearchesAndAHiddenViewIsNotZoomed) 
     EXPECT_EQ(View().zoom, 120) << "Ctrl+0 with the view hidden";
     Search("r");
     EXPECT_EQ(View().zoom, 120) << "the next search shows at the same level";
+}
+
+// ---- finding in the page ----
+
+// The find log entries only.
+std::vector<std::string> FindLog(const HeadlessPlatform& platform) {
+    std::vector<std::string> entries;
+    for (const std::string& e : platform.log) {
+        if (e.rfind("find ", 0) == 0) entries.push_back(e);
+    }
+    return entries;
+}
+
+// Ctrl+F, F3 and Shift+F3 reach the shown result view's find bar from the
+// field, and from the page when the page leaves them: the page gets them first.
+TEST_F(MainWindowFixture, FindKeysReachTheShownResultsFromTheFieldOrLeftByThePage) {
+    using modifier::Ctrl;
+    using modifier::Shift;
+    Search("q");
+    struct Step {
+        const char* what;
+        NativeControl focus;
+        int key, modifiers;
+        bool leftByBrowser;
+        std::vector<std::string> asked;
+    };
+    const Step steps[] = {
+        {"Ctrl+F in the field", box, 'F', Ctrl, false, {"find ResultView open"}},
+        {"Ctrl+F the page has yet to leave", view, 'F', Ctrl, false, {}},
+        {"Ctrl+F left by the page", view, 'F', Ctrl, true, {"find ResultView open"}},
+        {"F3 left by the page", view, vk::F3, 0, true, {"find ResultView next"}},
+        {"F3 in the field", box, vk::F3, 0, false, {"find ResultView next"}},
+        {"Shift+F3 left by the page", view, vk::F3, Shift, true, {"find ResultView previous"}},
+        {"Shift+F3 the page has yet to leave", view, vk::F3, Shift, false, {}},
+        {"F typed into the field", box, 'F', 0, false, {}},
+        {"Ctrl+Shift+F in the field", box, 'F', Ctrl | Shift, false, {}},
+    };
+    for (const Step& step : steps) {
+        platform.log.clear();
+        platform.FocusControl(step.focus);
+        platform.PressKey(window, step.key, step.modifiers, step.leftByBrowser);
+        EXPECT_EQ(FindLog(platform), step.asked) << step.what;
+    }
+    EXPECT_EQ(BoxText(), "q") << "no find key types into the field";
+    EXPECT_TRUE(ViewShown());
+}
+
+TEST_F(MainWindowFixture, FindKeysDoNothingWithNoResultsShown) {
+    using modifier::Ctrl;
+    platform.FocusControl(box);
+    platform.PressKey(window, 'F', Ctrl);
+    platform.PressKey(window, vk::F3);
+    EXPECT_TRUE(FindLog(platform).empty()) << "before any search";
+
+    Search("q");
+    Click("HomeButton");
+    platform.log.clear();
+    platform.FocusControl(box);
+    platform.PressKey(window, 'F', Ctrl);
+    EXPECT_TRUE(FindLog(platform).empty()) << "after home";
+    EXPECT_FALSE(View().finding);
+}
+
+// Esc the page leaves closes its open find bar, and only the bar; the next
+// Esc closes the window, as ever.
+TEST_F(MainWindowFixture, EscLeftByThePageClosesAnOpenFindBarBeforeTheWindow) {
+    Search("q");
+    platform.FocusControl(view);
+    platform.PressKey(window, 'F', modifier::Ctrl, true);
+    ASSERT_TRUE(View().finding);
+
+    platform.PressKey(window, vk::Escape, 0, true);
+    EXPECT_FALSE(View().finding);
+    EXPECT_TRUE(layer.IsLoaded(mainWindow.Form())) << "only the bar closes";
+    EXPECT_TRUE(ViewShown());
+
+    platform.PressKey(window, vk::Escape, 0, true);
+    EXPECT_FALSE(layer.IsLoaded(mainWindow.Form()));
+}
+
+// Whatever takes the results away, or brings new ones, closes their find bar.
+struct Closer {
+    const char* name;
+    void (*run)(MainWindowFixture&);
+};
+
+void PrintTo(const Closer& c, std::ostream* os) { *os << c.name; }
+
+class FindBarClosers : public MainWindowFixture, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(FindBarClosers, CloseTheFindBar) {
+    Search("q");
+    platform.FocusControl(view);
+    platform.PressKey(window, 'F', modifier::Ctrl, true);
+    ASSERT_TRUE(View().finding);
+    platform.log.clear();
+    GetParam().run(*this);
+    EXPECT_FALSE(View().finding);
+    EXPECT_EQ(FindLog(platform), std::vector<std::string>{"find ResultView close"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FindBarClosers,
+    ::testing::Values(Closer{"home_button", [](MainWindowFixture& f) { f.Click("HomeButton"); }},
+                      Closer{"alt_home_left_by_the_page",
+                             [](MainWindowFixture& f) {
+                                 f.platform.PressKey(f.window, vk::Home, modifier::Alt, true);
+                             }},
+                      Closer{"a_new_search",
+                             [](MainWindowFixture& f) {
+                                 f.platform.FocusControl(f.box);
+                                 f.Search("r");
+                             }},
+                      Closer{"the_watch_at_a_home_page",
+                             [](MainWindowFixture& f) {
+                                 f.PageGoesTo(Mirror("https://%M/webhp?hl=en"));
+                                 f.Tick();
+                             }}),
+    [](const ::testing::TestParamInfo<Closer>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowFixture, BackAndForwardKeepTheFindBar) {
+    Search("q");
+    PageGoesTo(Mirror("https://%M/search?q=more"));
+    platform.FocusControl(view);
+    platform.PressKey(window, 'F', modifier::Ctrl, true);
+    platform.log.clear();
+    Click("BackButton");
+    Click("ForwardButton");
+    EXPECT_TRUE(View().finding);
+    EXPECT_TRUE(FindLog(platform).empty());
 }
 
 // Every control a person sees is named for a screen reader, and the title

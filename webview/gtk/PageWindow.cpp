@@ -34,9 +34,10 @@ PageWindow::PageWindow(std::unique_ptr<WebView> view, GtkWidget* opener, int alr
         }
     }
     gtk_window_set_default_size(GTK_WINDOW(window_), kPageWindowWidth, kPageWindowHeight);
-    gtk_container_add(GTK_CONTAINER(window_), view_->Widget());
-    // After the window's own handling: only the zoom keys the page left
-    // arrive there.
+    // The view with its find bar under it.
+    gtk_container_add(GTK_CONTAINER(window_), view_->Outer());
+    // After the window's own handling: only the zoom and find keys the page
+    // and the find bar left arrive there.
     g_signal_connect_after(window_, "key-press-event", G_CALLBACK(OnKeyLeft), this);
     TitleChanged();
     view_->HeldBy(this);
@@ -119,7 +120,8 @@ gboolean PageWindow::OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer 
 }
 
 gboolean PageWindow::OnKeyLeft(GtkWidget* window, GdkEventKey* event, gpointer self) {
-    return static_cast<PageWindow*>(self)->view_->ZoomKey(window, event) ? TRUE : FALSE;
+    WebView& view = *static_cast<PageWindow*>(self)->view_;
+    return view.ZoomKey(window, event) || view.FindKey(window, event) ? TRUE : FALSE;
 }
 
 void PageWindow::OnDestroy(GtkWidget*, gpointer self) { delete static_cast<PageWindow*>(self); }

@@ -30,13 +30,14 @@ PageWindowLimit& OpenPageWindows() {
 
 }  // namespace
 
-WebView::WebView(bool silent, std::function<void(int, int)> keyLeft,
+WebView::WebView(bool silent, std::function<bool(int, int)> keyLeft,
                  std::function<void(const std::string&)> openInBrowser)
     : keys_(std::in_place),
       keyLeft_(std::move(keyLeft)),
       view_(GObjectRef<GtkWidget>::Share(GTK_WIDGET(
           g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                        SharedWebSettings(), "user-content-manager", keys_->Manager(), nullptr)))),
+      find_(Widget(), keyLeft_),
       guard_(Widget(), silent, [this] { return Awaited(); }),
       requests_(Widget(), guard_),
       progress_(
@@ -53,6 +54,8 @@ WebView::WebView(bool silent, std::function<void(int, int)> keyLeft,
 WebView::WebView(WebView& opener)
     : view_(GObjectRef<GtkWidget>::Share(
           webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(opener.Widget())))),
+      // Without a form, the keys its field leaves go on to the window.
+      find_(Widget(), nullptr),
       guard_(Widget(), PageWindowSilent(opener.State()), [this] { return Awaited(); }),
       requests_(Widget(), guard_),
       progress_(
@@ -263,6 +266,7 @@ void WebView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
     view->progress_.LoadChanged(event);
     if (event == WEBKIT_LOAD_COMMITTED) {
         view->reported_.LoadCommitted(view->EngineAddress());
+        view->find_.PageCommitted();
     } else if (event == WEBKIT_LOAD_STARTED) {
         view->reported_.LoadStarted(view->EngineAddress());
     }
@@ -413,6 +417,7 @@ gboolean WebView::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self
     auto* view = static_cast<WebView*>(self);
     view->requests_.UserInput();
     if (view->keyHold_) view->keyHold_->Pressed(event);
+    view->find_.ViewPressed();
     return FALSE;  // the page gets it as before
 }
 

@@ -4,7 +4,7 @@
 // rules of one stem of webview/: PageGuard (a hung or ended page),
 // LoadWatcher (a slow or unanswered load), FailedLoads (the program's page
 // for a failed load), PageRequests (the dialogs a page asks for), PageZoom,
-// and, in the program's own views, PageKeys, PageKeyHolder and PageMenu.
+// PageFind (the find bar) and, in the program's own views, PageKeys, PageKeyHolder and PageMenu.
 // The same type serves the views of the program's forms (the result view,
 // the hidden counter view) and every view a page opens, which a PageWindow
 // holds; every WebView of the run is known, so that none outlives the
@@ -26,6 +26,7 @@
 #include "webview/ReportedAddress.h"
 #include "webview/gtk/FailedLoad.h"
 #include "webview/gtk/LoadWatch.h"
+#include "webview/gtk/PageFind.h"
 #include "webview/gtk/PageGuard.h"
 #include "webview/gtk/PageKeyHold.h"
 #include "webview/gtk/PageKeys.h"
@@ -45,16 +46,19 @@ class WebView {
     // is PageGuard's. Pages may open windows of their own, each a
     // PageWindow outside the program's windows.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the page left
-    // and the engine kept (PageKeys) while this view had the focus.
+    // and the engine kept (PageKeys) while this view had the focus, and of
+    // those its find bar's field left; it answers whether they were taken.
     // `openInBrowser(address)` hands an address chosen in the view's context
     // menu to the user's own browser.
-    WebView(bool silent, std::function<void(int, int)> keyLeft,
+    WebView(bool silent, std::function<bool(int, int)> keyLeft,
             std::function<void(const std::string&)> openInBrowser);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
     GtkWidget* Widget() const { return view_.get(); }
+    // What stands in the window: the view with its find bar under it.
+    GtkWidget* Outer() const { return find_.Widget(); }
 
     // ---- what a form does with its view ----
     void Load(const std::string& address);
@@ -65,6 +69,9 @@ class WebView {
     void GoBack();
     void GoForward();
     void Zoom(ZoomChange change) { zoom_.Change(change); }
+    void Find(FindCommand command) { find_.Do(command); }
+    bool IsFinding() const { return find_.IsOpen(); }
+    bool FindHasFocus() const { return find_.HasFocus(); }
     // Ends the page's web process now, as the view goes.
     void EndWebProcess();
 
@@ -87,6 +94,10 @@ class WebView {
     // A key of the holding window that the page left: true when it zoomed.
     bool ZoomKey(GtkWidget* window, const GdkEventKey* event) {
         return zoom_.WindowKey(window, event);
+    }
+    // Likewise: true when it was a find key, or Esc for an open find bar.
+    bool FindKey(GtkWidget* window, const GdkEventKey* event) {
+        return find_.WindowKey(window, event);
     }
 
     // Who can see the view: its pages may ask for no more than that allows
@@ -165,8 +176,10 @@ class WebView {
     // The page's key script, for a view of the program's forms; the views
     // its pages open share its manager.
     std::optional<PageKeys> keys_;
-    std::function<void(int, int)> keyLeft_;
+    std::function<bool(int, int)> keyLeft_;
     GObjectRef<GtkWidget> view_;
+    // Holds the view in its box, and goes after every other part that uses it.
+    PageFind find_;
     ReportedAddress reported_;
     PreparedPage prepared_;
     PageGuard guard_;

@@ -1,6 +1,6 @@
 // A browser view: an adapter onto the web view's owner (webview::WebView),
-// which keeps the engine's view and its state; keys the page leaves go back
-// to the layer as the window's own.
+// which keeps the engine's view and its state; keys the page or its find bar
+// leaves go back to the layer as the window's own.
 #include <memory>
 
 #include "forms/gtk/controls/ControlAdapters.h"
@@ -16,11 +16,12 @@ class WebViewWidget final : public ControlWidget {
           browser_(std::make_unique<webview::WebView>(
               props.silent,
               [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
-                  if (context->listener == nullptr) return;
-                  context->listener->KeyDown(window, {.virtualKey = key,
-                                                      .modifiers = modifiers,
-                                                      .focused = id,
-                                                      .leftByBrowser = true});
+                  if (context->listener == nullptr) return false;
+                  return context->listener->KeyDown(window, {.virtualKey = key,
+                                                             .modifiers = modifiers,
+                                                             .focused = id,
+                                                             .leftByBrowser = true}) ==
+                         KeyRoute::Consumed;
               },
               [context = &context_](const std::string& address) {
                   // Once the menu has gone: a failure's box waits in a loop of its own.
@@ -28,7 +29,7 @@ class WebViewWidget final : public ControlWidget {
                       if (context->listener != nullptr) context->listener->OpenInBrowser(address);
                   });
               })) {
-        Adopt(browser_->Widget(), browser_->Widget(), at);
+        Adopt(browser_->Outer(), browser_->Widget(), at);
     }
 
     // A page that hangs would not notice its view going for seconds. The
@@ -39,6 +40,12 @@ class WebViewWidget final : public ControlWidget {
     }
 
     webview::WebView* Browser() const override { return browser_.get(); }
+
+    // A window that comes back keeps the focus in the find bar's field, where
+    // the user left it.
+    void Focus() override {
+        if (!browser_->FindHasFocus()) ControlWidget::Focus();
+    }
 
   private:
     // The view's accessible stands for the page it shows: only its name is ours.
