@@ -72,8 +72,6 @@ PageFind::PageFind(GtkWidget* view, std::function<bool(int, int)> keyLeft)
       keyLeft_(std::move(keyLeft)) {
     gtk_box_pack_start(GTK_BOX(box_.get()), view, TRUE, TRUE, 0);
     gtk_widget_show(view);
-    MakeBar();
-    gtk_box_pack_end(GTK_BOX(box_.get()), bar_, FALSE, FALSE, 0);
     g_signal_connect(controller_, "found-text", G_CALLBACK(OnFound), this);
     // The find controller is this part's alone; the view's own signals are
     // the WebView's, which hands them on.
@@ -85,6 +83,7 @@ PageFind::~PageFind() {
     g_signal_handlers_disconnect_by_data(controller_, this);
 }
 
+// Made when first opened: most views never show a bar.
 void PageFind::MakeBar() {
     bar_ = gtk_event_box_new();
     gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "qinvara-find-bar");
@@ -137,8 +136,9 @@ void PageFind::MakeBar() {
     gtk_css_provider_load_from_data(style.get(), kBarStyle, -1, nullptr);
     StyleAll(bar_, GTK_STYLE_PROVIDER(style.get()));
     gtk_widget_show_all(row);
-    // Shown only when opened, also in a window shown with everything in it.
+    // Shown only while open, also in a window shown with everything in it.
     gtk_widget_set_no_show_all(bar_, TRUE);
+    gtk_box_pack_end(GTK_BOX(box_.get()), bar_, FALSE, FALSE, 0);
 }
 
 bool PageFind::HasFocus() const { return open_ && gtk_widget_is_focus(field_); }
@@ -161,6 +161,7 @@ void PageFind::Do(FindCommand command) {
 }
 
 void PageFind::Open() {
+    if (bar_ == nullptr) MakeBar();
     if (!open_) {
         open_ = true;
         gtk_widget_show(bar_);
@@ -220,7 +221,9 @@ void PageFind::Ask(PageFinder::Ask ask) {
     ShowStatus();
 }
 
-void PageFind::ShowStatus() { gtk_label_set_text(GTK_LABEL(status_), finder_.Status().c_str()); }
+void PageFind::ShowStatus() {
+    if (status_ != nullptr) gtk_label_set_text(GTK_LABEL(status_), finder_.Status().c_str());
+}
 
 // ---- the bar's events ----
 

@@ -17,7 +17,7 @@ namespace qinvara::webview {
 
 class PageFind {
   public:
-    // Puts `view` in a box over a bar, hidden until opened (Widget()).
+    // Puts `view` in a box (Widget()), over a bar once it is opened.
     // `keyLeft(virtualKey, modifiers)` hears of the keys that the bar's
     // field leaves and answers whether they were taken; without it they go
     // on to the window's own handlers.
@@ -61,7 +61,7 @@ class PageFind {
     GObjectRef<GtkWidget> box_;
     WebKitFindController* controller_;  // the view's
     std::function<bool(int, int)> keyLeft_;
-    // The bar's widgets, owned by the box.
+    // The bar's widgets, owned by the box; none until first opened.
     GtkWidget* bar_ = nullptr;
     GtkWidget* field_ = nullptr;
     GtkWidget* status_ = nullptr;
