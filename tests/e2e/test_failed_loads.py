@@ -14,6 +14,7 @@ import pytest
 from conftest import MIRROR_HOST
 from testbed.design import RESULT_PLACE, search_address
 from testbed.fake_mirror import FakeMirror
+from testbed.servers import ConnectionServer
 from testbed.waiting import wait_for
 from testbed.clipboard import ClipboardOffer, wait_for_clipboard_change
 
@@ -73,17 +74,7 @@ class TunnelProxy:
     """An HTTP proxy on 127.0.0.1:`port` that only tunnels (CONNECT)."""
 
     def __init__(self, port):
-        self.listener = socket.create_server(("127.0.0.1", port))
-        self.thread = threading.Thread(target=self._serve, daemon=True)
-        self.thread.start()
-
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._tunnel, args=(connection,), daemon=True).start()
+        self.server = ConnectionServer("127.0.0.1", port, self._tunnel)
 
     def _tunnel(self, connection):
         head = b""
@@ -104,12 +95,7 @@ class TunnelProxy:
         relay(connection, upstream)
 
     def close(self):
-        try:
-            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the waiting accept
-        except OSError:
-            pass
-        self.listener.close()
-        self.thread.join(timeout=10)
+        self.server.close()
 
 
 class MirrorStandIn:
@@ -125,18 +111,10 @@ class MirrorStandIn:
         self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self.context.load_cert_chain(cert, key)
         self.untrusted = False
-        self.listener = socket.create_server(("127.0.0.2", 443))
-        self.thread = threading.Thread(target=self._serve, daemon=True)
-        self.thread.start()
+        self.server = ConnectionServer("127.0.0.2", 443, self._answer)
 
-    def _serve(self):
-        while True:
-            try:
-                connection, _ = self.listener.accept()
-            except OSError:
-                return
-            handle = self._refuse if self.untrusted else self._relay
-            threading.Thread(target=handle, args=(connection,), daemon=True).start()
+    def _answer(self, connection):
+        (self._refuse if self.untrusted else self._relay)(connection)
 
     def _refuse(self, connection):
         try:
@@ -149,12 +127,7 @@ class MirrorStandIn:
         relay(connection, socket.create_connection(("127.0.0.1", 443)))
 
     def close(self):
-        try:
-            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the waiting accept
-        except OSError:
-            pass
-        self.listener.close()
-        self.thread.join(timeout=10)
+        self.server.close()
 
 
 @pytest.fixture

@@ -424,6 +424,21 @@ def test_back_after_the_watch_hid_the_view_goes_back_behind_the_page(session):
 # A browser's keys: Alt+Left, Alt+Right and Alt+Home do what the title
 # strip's buttons do, from the search field and from the result view.
 
+def back_forward_home(session, pages, shown):
+    """After three pages: Alt+Left goes one step back (not two) to the second,
+    Alt+Right forward to the third again, and Alt+Home hides the view."""
+    session.window.key("alt+Left")
+    session.mirror.wait_for_report("href", pages[1], after=3)
+    session.stays({shown})  # one step back, not two
+    assert session.mirror.reports("href") == pages + [pages[1]]
+    session.window.key("alt+Right")
+    session.mirror.wait_for_report("href", pages[2], after=4)
+    session.window.key("alt+Home")
+    session.wait_page_area("main", "Alt+Home to hide the view")
+    session.stays({"main"})
+    assert session.mirror.reports("href") == pages + [pages[1], pages[2]]
+
+
 def test_browser_keys_in_the_search_field_go_back_forward_and_home(session):
     addresses = []
     for query in ["one", "two", "three"]:  # the field keeps what it had: "onetwo", ...
@@ -432,15 +447,7 @@ def test_browser_keys_in_the_search_field_go_back_forward_and_home(session):
         session.mirror.wait_for_report("href", addresses[-1], after=len(addresses) - 1)
     session.wait_page_area("results")
 
-    session.window.key("alt+Left")
-    session.mirror.wait_for_report("href", addresses[1], after=3)
-    session.stays({"results"})  # one step back, not two
-    session.window.key("alt+Right")
-    session.mirror.wait_for_report("href", addresses[2], after=4)
-    session.window.key("alt+Home")
-    session.wait_page_area("main", "Alt+Home to hide the view")
-    session.stays({"main"})
-    assert session.mirror.reports("href") == addresses + [addresses[1], addresses[2]]
+    back_forward_home(session, addresses, "results")
     # The keys typed nothing: the field still holds the last query.
     assert session.search_box_text(click_first=False) == "onetwothree"
 
@@ -459,16 +466,7 @@ def test_browser_keys_in_the_result_view_go_back_forward_and_home(session):
     session.mirror.wait_for_report("href", pages[2], after=2)
     session.wait_page_area("other")
 
-    session.window.key("alt+Left")
-    session.mirror.wait_for_report("href", pages[1], after=3)
-    session.stays({"other"})  # one step back, not two
-    assert session.mirror.reports("href") == pages + [pages[1]]
-    session.window.key("alt+Right")
-    session.mirror.wait_for_report("href", pages[2], after=4)
-    session.window.key("alt+Home")
-    session.wait_page_area("main", "Alt+Home to hide the view")
-    session.stays({"main"})
-    assert session.mirror.reports("href") == pages + [pages[1], pages[2]]
+    back_forward_home(session, pages, "other")
 
 
 # Pages that open windows or dialogs.

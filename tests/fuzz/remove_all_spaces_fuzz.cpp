@@ -14,6 +14,7 @@
 
 namespace {
 
+using qinvara::fuzz::IsSubsequence;
 using qinvara::fuzz::Require;
 
 constexpr unsigned char kSpace = 0x20;
@@ -60,17 +61,6 @@ bool IsClean(std::string_view text) {
             return false;
         }
         i += 2;
-    }
-    return true;
-}
-
-// Every output byte comes from the input, in order.
-bool IsSubsequence(std::string_view part, std::string_view whole) {
-    std::size_t at = 0;
-    for (char c : part) {
-        at = whole.find(c, at);
-        if (at == std::string_view::npos) return false;
-        ++at;
     }
     return true;
 }

@@ -12,21 +12,8 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "update/ResponseBody.h"
 
+using qinvara::fuzz::IsSubsequence;
 using qinvara::fuzz::Require;
-
-namespace {
-
-bool IsSubsequence(std::string_view part, std::string_view whole) {
-    std::size_t at = 0;
-    for (char c : part) {
-        at = whole.find(c, at);
-        if (at == std::string_view::npos) return false;
-        ++at;
-    }
-    return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

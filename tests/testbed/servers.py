@@ -66,6 +66,35 @@ class Request:
 NOT_FOUND = Response(status=404, body=b"not found\n", headers={"Content-Type": "text/plain"})
 
 
+class ConnectionServer:
+    """Listens on `address`:`port` and hands each connection it accepts to
+    `handle` on a thread of its own, until it is closed: for the servers a
+    test writes at the socket's level (a proxy, a relay, a handshake that
+    fails)."""
+
+    def __init__(self, address, port, handle):
+        self._listener = socket.create_server((address, port))
+        self._handle = handle
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        while True:
+            try:
+                connection, _ = self._listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._handle, args=(connection,), daemon=True).start()
+
+    def close(self):
+        try:
+            self._listener.shutdown(socket.SHUT_RDWR)  # wakes the waiting accept
+        except OSError:
+            pass
+        self._listener.close()
+        self._thread.join(timeout=10)
+
+
 class LocalServers:
     """Both servers (HTTP alone without `certificates`), their routes and the
     request log.

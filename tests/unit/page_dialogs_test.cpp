@@ -1,15 +1,11 @@
 // Which dialogs a page may open, and how many.
 #include <gtest/gtest.h>
 
+#include "tests/unit/view_states.h"
 #include "webview/PageRequests.h"
 
 namespace qinvara::webview {
 namespace {
-
-constexpr ViewState kResults{.visible = true, .silent = true};
-constexpr ViewState kHiddenResults{.visible = false, .silent = true};
-constexpr ViewState kCounter{.visible = false, .silent = false};
-constexpr ViewState kPageWindow{.visible = true, .silent = false};
 
 struct DialogCase {
     const char* what;

@@ -1,15 +1,11 @@
 // What a view's pages may do beyond showing themselves, by who sees the view.
 #include <gtest/gtest.h>
 
+#include "tests/unit/view_states.h"
 #include "webview/PagePowers.h"
 
 namespace qinvara::webview {
 namespace {
-
-constexpr ViewState kResults{.visible = true, .silent = true};
-constexpr ViewState kHiddenResults{.visible = false, .silent = true};
-constexpr ViewState kCounter{.visible = false, .silent = false};
-constexpr ViewState kPageWindow{.visible = true, .silent = false};
 
 struct PowerCase {
     const char* what;

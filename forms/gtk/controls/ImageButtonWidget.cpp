@@ -2,19 +2,18 @@
 // the layer, which decides the picture and the click.
 #include "forms/gtk/GtkInput.h"
 #include "forms/gtk/controls/ControlAdapters.h"
+#include "forms/gtk/controls/DrawnPicture.h"
 
 namespace qinvara::forms {
 namespace {
 
-class ImageButtonWidget final : public ControlWidget {
+class ImageButtonWidget final : public DrawnPicture {
   public:
     ImageButtonWidget(const ControlPlace& place, const ImageButtonProps& props, Bounds at)
-        : ControlWidget(place), picture_(props.normal) {
-        GtkWidget* area =
-            DrawingArea(G_CALLBACK(OnDraw),
-                        static_cast<GdkEventMask>(GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                                  GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                                  GDK_POINTER_MOTION_MASK));
+        : DrawnPicture(place, props.normal, kBlack) {
+        GtkWidget* area = PictureArea(static_cast<GdkEventMask>(
+            GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
+            GDK_LEAVE_NOTIFY_MASK | GDK_POINTER_MOTION_MASK));
         for (const char* signal :
              {"button-press-event", "button-release-event", "enter-notify-event",
               "leave-notify-event", "motion-notify-event"}) {
@@ -23,25 +22,7 @@ class ImageButtonWidget final : public ControlWidget {
         Adopt(area, area, at);
     }
 
-    void ShowPicture(Artwork picture) override {
-        picture_ = picture;
-        gtk_widget_queue_draw(Inner());
-    }
-
   private:
-    AccessibleParts PartsOfAccessible() const override { return {.click = true}; }
-
-    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
-        auto* c = static_cast<ImageButtonWidget*>(self);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_set_source_surface(
-            cr, c->context_.pictures.Surface(c->picture_, gtk_widget_get_scale_factor(widget)), 0,
-            0);
-        cairo_paint(cr);
-        return TRUE;
-    }
-
     static gboolean OnPointer(GtkWidget* widget, GdkEvent* event, gpointer self) {
         auto* c = static_cast<ImageButtonWidget*>(self);
         GtkAllocation area;
@@ -82,8 +63,6 @@ class ImageButtonWidget final : public ControlWidget {
         }
         return TRUE;  // presses on a button never reach the window's body
     }
-
-    Artwork picture_;
 };
 
 }  // namespace
