@@ -1,4 +1,5 @@
-#include "about/About.h"
+#include "about/AboutWindow.h"
+
 #include "app/ProgramWindows.h"
 #include "hosts/Hosts.h"
 #include "text/CodePage.h"
@@ -56,20 +57,17 @@ forms::Form MakeAboutWindow() {
             },
         .controls =
             {
-                Label("SiteLinkLabel", "透明标签4", {88, 171, 56, 16}, "软件官网", {0, 0, 255}, {},
-                      true),
-                Label("StatementLabel", "透明标签3", {16, 168, 64, 24}, "软件声明", {128, 0, 0}),
+                Label("SiteLinkLabel", {88, 171, 56, 16}, "软件官网", {0, 0, 255}, {}, true),
+                Label("StatementLabel", {16, 168, 64, 24}, "软件声明", {128, 0, 0}),
                 {.name = "IntroBox",
-                 .formName = "超级编辑框1",
                  .at = {16, 88, 328, 72},
                  .tabStop = true,
                  .props = forms::RichTextProps{.text = IntroText(), .font = songti},
                  .accessibleName = "软件介绍"},
-                Label("VersionLabel", "透明标签2", {89, 56, 63, 16}, "版本：1.0", forms::kBlack),
-                Label("ProductNameLabel", "透明标签1", {56, 24, 160, 24}, "Qinvara", forms::kBlack,
+                Label("VersionLabel", {89, 56, 63, 16}, "版本：1.0", forms::kBlack),
+                Label("ProductNameLabel", {56, 24, 160, 24}, "Qinvara", forms::kBlack,
                       {.pixelHeight = 21, .weight = 400}),
                 {.name = "AboutIconBox",
-                 .formName = "图片框1",
                  .at = {288, 24, 32, 32},
                  .props = forms::PictureProps{Artwork::BlueG32},
                  .accessibleName = "Qinvara 图标"},

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "about/About.h"
+#include "about/AboutWindow.h"
 #include "app/MainWindowButtons.h"
 #include "app/ProgramWindows.h"
 #include "hosts/Hosts.h"
 #include "keys/KeyCodes.h"
+#include "search/QueryFromWords.h"
 #include "search/Search.h"
 #include "update/UpdateCheck.h"
 #include "webview/PageFind.h"
@@ -59,7 +60,7 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
                  .at = {184, 8, 16, 16},
                  .visible = false,
                  .props = forms::WebViewProps{.address = CounterPageUrl()}},
-                forms::Label("AboutLabel", "", {872, 8, 24, 16}, "关于", forms::kWhite),
+                forms::Label("AboutLabel", {872, 8, 24, 16}, "关于", forms::kWhite),
                 {.name = "HomeWatchTimer",
                  .at = {208, 8, 16, 16},
                  .visible = false,
@@ -95,8 +96,8 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
                 {.name = "SearchBox",
                  .at = {366, 260, 288, 30},
                  .tabStop = true,
-                 .props =
-                     forms::EditProps{.font = {.pixelHeight = 21, .weight = 400}, .maxBytes = 32},
+                 .props = forms::EditProps{.font = {.pixelHeight = 21, .weight = 400},
+                                           .maxBytes = kQueryBytes},
                  .accessibleName = "搜索关键词"},
             },
         // {control (empty: the window), event, handler}

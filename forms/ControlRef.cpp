@@ -97,7 +97,7 @@ void ControlRef::SetPeriod(int period) {
     if (period == c.period) return;
     if (c.period > 0) layer_->platform_.StopTimer(c.native);
     c.period = period;
-    if (period > 0) layer_->platform_.StartTimer(c.native, std::max(10, period));
+    if (period > 0) layer_->platform_.StartTimer(c.native, std::max(kShortestTimerPeriod, period));
 }
 
 }  // namespace qinvara::forms

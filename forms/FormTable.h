@@ -5,12 +5,12 @@
 // handlers they bind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -112,7 +112,7 @@ struct EditProps {
     std::string text;
     Font font;
     bool multiLine = false;
-    int maxBytes = 0;  // in the program's code page; 0 means no limit
+    std::size_t maxBytes = 0;  // in the program's code page; 0 means no limit
 };
 
 struct PushButtonProps {
@@ -150,43 +150,12 @@ struct TimerProps {
     int period = 0;
 };
 
-// The kind of a control follows from its props: the variant's alternatives
-// are in the order of ControlKind (checked below).
+// The kind of a control follows from its props.
 using ControlProps = std::variant<ImageButtonProps, LabelProps, EditProps, PushButtonProps,
                                   RichTextProps, PictureProps, WebViewProps, TimerProps>;
 
-enum class ControlKind {
-    ImageButton,
-    TransparentLabel,
-    EditBox,
-    PushButton,
-    RichTextBox,
-    PictureBox,
-    WebView,
-    Timer
-};
-
-template <ControlKind kind, typename Props>
-inline constexpr bool kPropsOf =
-    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), ControlProps>, Props>;
-static_assert(std::variant_size_v<ControlProps> ==
-              static_cast<std::size_t>(ControlKind::Timer) + 1);
-static_assert(kPropsOf<ControlKind::ImageButton, ImageButtonProps> &&
-              kPropsOf<ControlKind::TransparentLabel, LabelProps> &&
-              kPropsOf<ControlKind::EditBox, EditProps> &&
-              kPropsOf<ControlKind::PushButton, PushButtonProps> &&
-              kPropsOf<ControlKind::RichTextBox, RichTextProps> &&
-              kPropsOf<ControlKind::PictureBox, PictureProps> &&
-              kPropsOf<ControlKind::WebView, WebViewProps> &&
-              kPropsOf<ControlKind::Timer, TimerProps>);
-
-inline ControlKind KindOf(const ControlProps& props) {
-    return static_cast<ControlKind>(props.index());
-}
-
 struct ControlSpec {
-    std::string name;      // the name the program uses, e.g. "SearchBox"
-    std::string formName;  // the designer's name, e.g. "编辑框1"
+    std::string name;  // the name the program uses, e.g. "SearchBox"
     Bounds at;
     bool visible = true;
     bool tabStop = false;
@@ -195,7 +164,6 @@ struct ControlSpec {
     // buttons go by their text, other controls have no name.
     std::string accessibleName;
 
-    ControlKind kind() const { return KindOf(props); }
     const ControlTraits& traits() const {
         return std::visit([](const auto& p) -> const ControlTraits& { return p.kTraits; }, props);
     }
@@ -271,10 +239,9 @@ inline ControlSpec ImageButton(std::string name, Bounds at, ImageButtonProps pic
 
 // A transparent label of one line in the desktop's font unless given one;
 // a `link` label opens an address when pressed.
-inline ControlSpec Label(std::string name, std::string formName, Bounds at, std::string text,
-                         Rgb colour, Font font = {}, bool link = false) {
+inline ControlSpec Label(std::string name, Bounds at, std::string text, Rgb colour, Font font = {},
+                         bool link = false) {
     return {.name = std::move(name),
-            .formName = std::move(formName),
             .at = at,
             .props = LabelProps{
                 .text = std::move(text), .colour = colour, .font = std::move(font), .link = link}};

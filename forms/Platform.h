@@ -117,6 +117,10 @@ struct MessageBox {
     std::string copyable;
 };
 
+// A timer ticks at most this often (ms), however short the period its
+// form or handler asks for.
+inline constexpr int kShortestTimerPeriod = 10;
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -176,7 +180,7 @@ class Platform {
     // Whether the view's find bar is open.
     virtual bool IsFinding(NativeControl view) const = 0;
 
-    // Timers: `periodMs` is already at least 10.
+    // Timers: `periodMs` is already at least kShortestTimerPeriod.
     virtual void StartTimer(NativeControl timer, int periodMs) = 0;
     virtual void StopTimer(NativeControl timer) = 0;
 

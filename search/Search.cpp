@@ -9,6 +9,13 @@
 namespace qinvara {
 namespace {
 
+// The results cover the window below its title strip, leaving its one-pixel
+// border.
+constexpr forms::Bounds kResultsPlace{.left = 1, .top = 29, .width = 998, .height = 570};
+// The home-page watch looks as often as the timer can, so that the view
+// goes as the home page arrives.
+constexpr int kHomeWatchPeriod = 1;
+
 forms::ControlRef SearchBox(forms::FormLayer& layer) {
     return layer.Control(kMainWindow, "SearchBox");
 }
@@ -23,8 +30,9 @@ forms::ControlRef HomeWatchTimer(forms::FormLayer& layer) {
 
 void RunSearch(forms::FormLayer& layer) {
     forms::ControlRef box = SearchBox(layer);
-    box.SetText(RemoveAllSpaces(box.GetText()));
-    if (box.GetText().empty()) {
+    const Text query = RemoveAllSpaces(box.GetText());
+    box.SetText(query);
+    if (query.empty()) {
         layer.ShowMessage(FromUtf8("没有输入搜索关键词，请重新输入。"), FromUtf8("输入错误"));
         return;
     }
@@ -32,12 +40,12 @@ void RunSearch(forms::FormLayer& layer) {
     // The new results come without the last page's find bar.
     view.Find(webview::FindCommand::Close);
     view.SetVisible(true);
-    view.SetAddress(SearchUrl(box.GetText()));
-    HomeWatchTimer(layer).SetPeriod(1);
-    view.SetLeft(1);
-    view.SetTop(29);
-    view.SetHeight(570);
-    view.SetWidth(998);
+    view.SetAddress(SearchUrl(query));
+    HomeWatchTimer(layer).SetPeriod(kHomeWatchPeriod);
+    view.SetLeft(kResultsPlace.left);
+    view.SetTop(kResultsPlace.top);
+    view.SetHeight(kResultsPlace.height);
+    view.SetWidth(kResultsPlace.width);
 }
 
 void SearchFor(forms::FormLayer& layer, const Text& query) {

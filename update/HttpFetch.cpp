@@ -12,18 +12,12 @@
 #include "update/HttpClient.h"
 #include "update/ResponseBody.h"
 #include "update/SystemProxy.h"
+#include "update/UpdateLimits.h"
 
 namespace qinvara {
 namespace {
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr int kMostRedirects = 10;
-// A server that takes no connection, or takes one and then sends nothing,
-// gives up its fetch after this long; the caller's deadline caps the whole
-// fetch besides, however slowly the body keeps arriving.
-constexpr long kConnectMilliseconds = 4000;
-constexpr long kStallSeconds = 4;
-constexpr long kStallBytesPerSecond = 1;
 // libcurl hands the body over in pieces of up to this many bytes.
 constexpr long kPieceBytes = 102400;
 

@@ -7,6 +7,7 @@
 #include "update/SystemProxy.h"
 #include "update/UpdateAddresses.h"
 #include "update/UpdateLimits.h"
+#include "update/UpdateWindow.h"
 
 namespace qinvara {
 

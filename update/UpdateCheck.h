@@ -48,7 +48,4 @@ class UpdateCheck {
     std::optional<forms::Form> reminder_;
 };
 
-// The reminder window's form; its fetches end by `deadline`.
-forms::Form UpdateWindowForm(FetchClock::time_point deadline);
-
 }  // namespace qinvara

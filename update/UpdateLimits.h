@@ -1,5 +1,5 @@
 // What the update check allows itself, whatever the update server (or anyone
-// on the way to it, over plain http) sends.
+// on the way to it, over plain http) sends: its times and sizes, said once.
 #pragma once
 
 #include <chrono>
@@ -15,6 +15,16 @@ namespace qinvara {
 // and the main window (or the reminder) must show within 6 s of the start
 // even on a busy machine: 4.5 s leaves that margin.
 inline constexpr auto kUpdateCheckTime = std::chrono::milliseconds(4500);
+
+// A server that takes no connection, or takes one and then sends nothing,
+// gives up its fetch after this long; the check's time caps the whole fetch
+// besides, however slowly the body keeps arriving.
+inline constexpr long kConnectMilliseconds = 4000;
+inline constexpr long kStallSeconds = 4;
+inline constexpr long kStallBytesPerSecond = 1;
+
+// A fetch follows this many redirects, and fails at the next.
+inline constexpr int kMostRedirects = 10;
 
 // The switch counts only when it reads exactly "1"; a few bytes more keep
 // "1" followed by a NUL and anything after it.

@@ -1,12 +1,13 @@
-// The reminder that a newer version is out: its form and its handlers.
+#include "update/UpdateWindow.h"
+
 #include <string>
 #include <utility>
 
 #include "app/ProgramWindows.h"
+#include "forms/FormLayer.h"
 #include "update/BytesToText.h"
 #include "update/HttpFetch.h"
 #include "update/UpdateAddresses.h"
-#include "update/UpdateCheck.h"
 #include "update/UpdateLimits.h"
 
 namespace qinvara {
@@ -42,7 +43,7 @@ Reply DeclineButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
 forms::ControlSpec Label(std::string name, forms::Bounds at, std::string text, bool bold = false,
                          forms::Align align = forms::Align::Left, std::string accessibleName = {}) {
     forms::ControlSpec label =
-        forms::Label(std::move(name), "", at, std::move(text), forms::kBlack,
+        forms::Label(std::move(name), at, std::move(text), forms::kBlack,
                      bold ? forms::Font{.pixelHeight = 12, .weight = 700} : forms::Font{});
     std::get<forms::LabelProps>(label.props).align = align;
     label.accessibleName = std::move(accessibleName);

@@ -44,7 +44,7 @@ constexpr char kButtonClicked[] = "Button.Clicked";
 constexpr char kTimerTick[] = "Timer.Tick";
 
 ControlSpec Edit(const std::string& name, bool tabStop, bool multiLine = false) {
-    return {name, "", {10, 10, 100, 20}, true, tabStop, EditProps{"", {}, multiLine, 0}};
+    return {name, {10, 10, 100, 20}, true, tabStop, EditProps{"", {}, multiLine, 0}};
 }
 
 Form MakeMain(Recorder& r) {
@@ -58,19 +58,17 @@ Form MakeMain(Recorder& r) {
     f.window.moveByBody = true;
     f.controls = {
         {"Label",
-         "",
          {872, 8, 24, 16},
          true,
          false,
          LabelProps{"about", {255, 255, 255}, {}, Align::Left}},
-        {"Timer", "", {208, 8, 16, 16}, false, false, TimerProps{0}},
+        {"Timer", {208, 8, 16, 16}, false, false, TimerProps{0}},
         {"Button",
-         "",
          {975, 5, 20, 20},
          true,
          false,
          ImageButtonProps{Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}},
-        {"View", "", {128, 168, 48, 48}, false, true, WebViewProps{"", true}},
+        {"View", {128, 168, 48, 48}, false, true, WebViewProps{"", true}},
         Edit("First", true),
         Edit("Hidden", true),
         Edit("NoStop", false),
@@ -101,7 +99,7 @@ Form MakeDialog(Recorder& r) {
     f.window.escCloses = true;
     f.window.showInTaskbar = true;  // modal windows are owned all the same
     f.controls = {Edit("Notes", true, true),
-                  {"Ok", "", {1, 1, 80, 24}, true, true, PushButtonProps{"OK"}}};
+                  {"Ok", {1, 1, 80, 24}, true, true, PushButtonProps{"OK"}}};
     f.bindings = {
         {"", Event::Created, r.Record(kDialogCreated)},
         {"", Event::WillBeDestroyed, r.Record(kDialogDestroyed)},
@@ -907,7 +905,7 @@ Form MakeReadable(Recorder& r) {
     f.window.width = 400;
     f.window.height = 300;
     auto label = [](std::string name, std::string text, bool link = false) {
-        return Label(std::move(name), "", {0, 0, 50, 16}, std::move(text), kBlack, {}, link);
+        return Label(std::move(name), {0, 0, 50, 16}, std::move(text), kBlack, {}, link);
     };
     f.controls = {
         ImageButton("Back", {0, 0, 29, 26},
@@ -916,12 +914,12 @@ Form MakeReadable(Recorder& r) {
         label("Pressable", "关于"),
         label("Link", "软件官网", true),
         label("Dashes", "-----"),
-        {"Field", "", {0, 0, 100, 20}, true, true, EditProps{}, "搜索关键词"},
-        {"Notes", "", {0, 0, 100, 60}, true, true, RichTextProps{}, "软件介绍"},
-        {"Ok", "", {0, 0, 80, 24}, true, true, PushButtonProps{"不了，谢谢！"}},
-        {"Icon", "", {0, 0, 32, 32}, true, false, PictureProps{Artwork::BlueG32}, "图标"},
-        {"View", "", {0, 0, 48, 48}, false, true, WebViewProps{}, "搜索结果"},
-        {"Clock", "", {0, 0, 16, 16}, false, false, TimerProps{0}},
+        {"Field", {0, 0, 100, 20}, true, true, EditProps{}, "搜索关键词"},
+        {"Notes", {0, 0, 100, 60}, true, true, RichTextProps{}, "软件介绍"},
+        {"Ok", {0, 0, 80, 24}, true, true, PushButtonProps{"不了，谢谢！"}},
+        {"Icon", {0, 0, 32, 32}, true, false, PictureProps{Artwork::BlueG32}, "图标"},
+        {"View", {0, 0, 48, 48}, false, true, WebViewProps{}, "搜索结果"},
+        {"Clock", {0, 0, 16, 16}, false, false, TimerProps{0}},
     };
     f.controls[4].accessibleName = "分隔线";
     f.bindings = {

@@ -14,7 +14,7 @@ namespace {
 class EditWidget final : public ControlWidget {
   public:
     EditWidget(const ControlPlace& place, const EditProps& props, Bounds at)
-        : ControlWidget(place), maxBytes_(static_cast<std::size_t>(props.maxBytes)) {
+        : ControlWidget(place), maxBytes_(props.maxBytes) {
         if (props.multiLine) {
             GtkWidget* view = nullptr;
             GtkWidget* frame = MakeMultiLineEdit(props, &view);
