@@ -85,7 +85,7 @@ forms::Form MakeAboutWindow() {
 
 void OpenAboutWindow(forms::FormLayer& layer) {
     layer.SetVisible(kMainWindow, false);
-    layer.LoadWindow(AboutWindowForm(), true);
+    layer.Exec(AboutWindowForm());
 }
 
 Reply AboutLabelPressed(forms::FormLayer& layer, const forms::EventArgs&) {

@@ -86,7 +86,7 @@ int RunProgram(RuntimeFolder& runtimeFolder, GStreamerRegistry& registry,
         registry.Remove();
         runtimeFolder.Remove();
     });
-    if (!layer.LoadStartupWindow(mainWindow.Form())) {
+    if (!layer.LoadWindow(mainWindow.Form())) {
         layer.FailFatally("The main window cannot be created.");
     }
     search.StartDone(layer);

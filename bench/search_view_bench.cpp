@@ -402,7 +402,7 @@ int main(int argc, char** argv) {
     }
     qinvara::MainWindow mainWindow;
     FormLayer layer(*platform);
-    if (!layer.LoadStartupWindow(mainWindow.Form())) return 2;
+    if (!layer.LoadWindow(mainWindow.Form())) return 2;
     Job job{&layer, std::vector<std::string>(argv + 1, argv + argc)};
     g_idle_add(RunJob, &job);
     layer.Run();

@@ -9,11 +9,18 @@
 
 #include "forms/Accessible.h"
 #include "forms/Centring.h"
+#include "forms/DisabledWindows.h"
 #include "forms/MessageBoxes.h"
-#include "forms/ModalLoop.h"
 #include "text/CodePage.h"
 
 namespace qinvara::forms {
+
+// A modal window's load while its loader waits: the windows disabled under
+// it, and the wait that ends when it goes.
+struct ModalLoad {
+    DisabledWindows others;
+    ModalWait wait;
+};
 
 FormLayer::FormLayer(Platform& platform) : platform_(platform) { platform_.SetListener(this); }
 
@@ -22,8 +29,8 @@ FormLayer::~FormLayer() { platform_.SetListener(nullptr); }
 WindowInstance& FormLayer::Require(WindowName name) const {
     WindowInstance* w = windows_.Find(name);
     if (w == nullptr) {
-        const_cast<FormLayer*>(this)->FailFatally("The window \"" + std::string(name.text) +
-                                                  "\" is used while it is not loaded.");
+        forms::FailFatally(platform_, "The window \"" + std::string(name.text) +
+                                          "\" is used while it is not loaded.");
     }
     return *w;
 }
@@ -32,32 +39,46 @@ bool FormLayer::IsLoaded(WindowName window) const { return windows_.Find(window)
 
 // ---- loading ----------------------------------------------------------------
 
-bool FormLayer::LoadWindow(const Form& form, bool modal) {
+std::uint64_t FormLayer::Load(const Form& form, bool owned, bool& broughtForward) {
+    broughtForward = false;
     if (WindowInstance* existing = windows_.Find(form.window.name)) {
         if (!existing->pendingUnload) {
             platform_.ActivateWindow(existing->native);
-            return true;
+            broughtForward = true;
+            return 0;
         }
         // A window waiting to be unloaded goes now, before its new instance.
         existing->pendingUnload = false;
         Destroy(existing->id);
     }
-    // Only a window that shows in the taskbar stands without the owner.
-    std::uint64_t id = Create(form, modal || !form.window.showInTaskbar);
-    if (id == 0) return false;
+    std::uint64_t id = Create(form, owned);
+    if (id == 0) return 0;
     Raise(id, {}, Event::Created);
     // Position and size changed would be raised here; nothing binds them.
     WindowInstance* w = windows_.FindById(id);
     if (w != nullptr && w->firstShowOutstanding) Show(*w);
-    if (!modal) return true;
-    w = windows_.FindById(id);
-    if (w == nullptr) return true;
-    ModalLoop wait(platform_, windows_, w);
-    w->modal = &wait;
-    wait.Run();
-    // Destroy has given the windows their states back, quit the loop and
-    // forgotten it.
-    return true;
+    return id;
+}
+
+bool FormLayer::LoadWindow(const Form& form) {
+    bool broughtForward = false;
+    // Only a window that shows in the taskbar stands without the owner.
+    return Load(form, !form.window.showInTaskbar, broughtForward) != 0 || broughtForward;
+}
+
+ModalResult FormLayer::Exec(const Form& form) {
+    bool broughtForward = false;
+    const std::uint64_t id = Load(form, true, broughtForward);
+    if (broughtForward) return ModalResult::BroughtForward;
+    if (id == 0) return ModalResult::NotShown;
+    WindowInstance* w = windows_.FindById(id);
+    // Gone already: closed while it was made or shown.
+    if (w == nullptr) return ModalResult::Closed;
+    ModalLoad load{DisabledWindows(platform_, windows_, w), ModalWait(platform_.NewLoop())};
+    w->modal = &load;
+    // Destroy gives the windows their states back, ends the wait and
+    // forgets it.
+    return load.wait.Exec();
 }
 
 void FormLayer::BringForward(const Launch& launch) {
@@ -174,7 +195,7 @@ void FormLayer::TakeUnload(std::uint64_t id) {
 void FormLayer::Destroy(std::uint64_t id) {
     WindowInstance* w = windows_.FindById(id);
     if (w == nullptr) return;
-    if (w->modal != nullptr) w->modal->Restore();
+    if (w->modal != nullptr) w->modal->others.Restore();
     platform_.HideWindow(w->native);
     w->visible = false;
     Raise(id, {}, Event::WillBeDestroyed);
@@ -184,7 +205,7 @@ void FormLayer::Destroy(std::uint64_t id) {
         if (c.period > 0) platform_.StopTimer(c.native);
     }
     platform_.DestroyWindow(w->native);
-    if (ModalLoop* modal = w->modal) modal->Quit();
+    if (ModalLoad* modal = w->modal) modal->wait.End(ModalResult::Closed);
     windows_.Remove(id);
     if (windows_.Empty() && mainLoop_) mainLoop_->Quit();
 }
@@ -206,26 +227,17 @@ void FormLayer::EndProgram(int code) {
     std::abort();  // Exit does not return
 }
 
-void FormLayer::FailFatally(const std::string& utf8Message) {
-    // No window is disabled under it: nothing runs after it.
-    std::unique_ptr<EventLoop> loop = platform_.NewLoop();
-    platform_.OpenMessageBox(StartFailed(utf8Message), [&loop] { loop->Quit(); });
-    loop->Run();
-    platform_.Exit(kFatalExitStatus);
-    std::abort();  // Exit does not return
-}
-
 // ---- boxes ----------------------------------------------------------------------------------
 
 void FormLayer::ShowMessage(const Text& text, const Text& caption) {
-    RunMessageBox(platform_, windows_, HandlerMessage(text, caption));
+    ExecMessageBox(platform_, windows_, HandlerMessage(text, caption));
 }
 
 void FormLayer::OpenUrl(const Text& address) { OpenInBrowser(ToUtf8(address)); }
 
 void FormLayer::OpenInBrowser(const std::string& utf8Address) {
     if (!platform_.OpenUrl(utf8Address))
-        RunMessageBox(platform_, windows_, AddressToCopy(utf8Address));
+        ExecMessageBox(platform_, windows_, AddressToCopy(utf8Address));
 }
 
 }  // namespace qinvara::forms

@@ -1,8 +1,8 @@
 // The form layer: loads windows from their forms, delivers events to the
 // bound handlers in a fixed order, and ends the program. Its parts: the
-// loaded windows (WindowRegistry), modal waits (ModalLoop), where input goes
-// (InputRoute), the boxes it shows (MessageBoxes) and controls by name
-// (ControlRef).
+// loaded windows (WindowRegistry), the modal wait (ModalWait, with the
+// windows it disables, DisabledWindows), where input goes (InputRoute), the
+// boxes it shows (MessageBoxes) and controls by name (ControlRef).
 #pragma once
 
 #include <cstddef>
@@ -17,15 +17,13 @@
 #include "forms/ControlRef.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
+#include "forms/MessageBoxes.h"
 #include "forms/Platform.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
+#include "toolkit/ModalWait.h"
 
 namespace qinvara::forms {
-
-// The status of a program that could not start (a window or a picture it
-// cannot make).
-inline constexpr int kFatalExitStatus = 255;
 
 class FormLayer final : private PlatformListener {
   public:
@@ -36,12 +34,14 @@ class FormLayer final : private PlatformListener {
 
     void SetExitRoutine(std::function<void()> routine) { exitRoutine_ = std::move(routine); }
 
-    // The start sequence's load: non-modal, no wait. False when the window
-    // could not be created.
-    bool LoadStartupWindow(const Form& form) { return LoadWindow(form, false); }
-    // Modal loads wait in a nested loop until the window is gone. A window
-    // that is loaded already is brought forward instead.
-    bool LoadWindow(const Form& form, bool modal);
+    // Loads the window and shows it, without waiting for it. False when it
+    // could not be created. A window that is loaded already is brought
+    // forward instead.
+    bool LoadWindow(const Form& form);
+    // Loads the window modally (every other window disabled, each given its
+    // state back when it goes) and returns once it is gone, saying how it
+    // ended. A window that is loaded already is brought forward instead.
+    ModalResult Exec(const Form& form);
     // Destroys the window once the current event has returned.
     void UnloadWindow(WindowName window);
     // Runs the exit routine and ends the process with `code`.
@@ -55,7 +55,9 @@ class FormLayer final : private PlatformListener {
     // shown. The launch the later start handed over is answered either way.
     void BringForward(const Launch& launch = {});
     // A start-up failure: the message, then kFatalExitStatus, no exit routine.
-    [[noreturn]] void FailFatally(const std::string& utf8Message);
+    [[noreturn]] void FailFatally(const std::string& utf8Message) {
+        forms::FailFatally(platform_, utf8Message);
+    }
 
     // Windows are reached by their names (WindowName), so that
     // handlers need not know where another window's form is kept.
@@ -105,6 +107,9 @@ class FormLayer final : private PlatformListener {
 
     // A window's life (FormLayer.cpp).
     WindowInstance& Require(WindowName name) const;
+    // The window loaded and shown: its id; 0 when it could not be created
+    // or, with `broughtForward` set, was loaded already.
+    std::uint64_t Load(const Form& form, bool owned, bool& broughtForward);
     std::uint64_t Create(const Form& form, bool owned);
     void Describe(const ControlInstance& control, const Form& form);
     void Show(WindowInstance& window);

@@ -1,9 +1,20 @@
 #include "forms/MessageBoxes.h"
 
-#include "forms/ModalLoop.h"
+#include <cstdlib>
+
+#include "forms/DisabledWindows.h"
 #include "text/CodePage.h"
 
 namespace qinvara::forms {
+namespace {
+
+ModalResult ExecBox(Platform& platform, const MessageBox& box) {
+    ModalWait wait(platform.NewLoop());
+    platform.OpenMessageBox(box, [&wait] { wait.End(ModalResult::Closed); });
+    return wait.Exec();
+}
+
+}  // namespace
 
 MessageBox HandlerMessage(const Text& text, const Text& caption) {
     return {.text = ToUtf8(text), .caption = ToUtf8(caption)};
@@ -19,10 +30,16 @@ MessageBox StartFailed(const std::string& utf8Message) {
     return {.kind = MessageKind::Error, .text = utf8Message, .caption = "Qinvara"};
 }
 
-void RunMessageBox(Platform& platform, const WindowRegistry& windows, const MessageBox& box) {
-    ModalLoop modal(platform, windows, nullptr);
-    platform.OpenMessageBox(box, [&modal] { modal.Quit(); });
-    modal.Run();
+ModalResult ExecMessageBox(Platform& platform, const WindowRegistry& windows,
+                           const MessageBox& box) {
+    const DisabledWindows every(platform, windows, nullptr);
+    return ExecBox(platform, box);
+}
+
+void FailFatally(Platform& platform, const std::string& utf8Message) {
+    ExecBox(platform, StartFailed(utf8Message));
+    platform.Exit(kFatalExitStatus);
+    std::abort();  // Exit does not return
 }
 
 }  // namespace qinvara::forms

@@ -14,6 +14,7 @@
 #include "forms/Accessible.h"
 #include "forms/FormTable.h"
 #include "forms/Launch.h"
+#include "toolkit/EventLoop.h"
 #include "webview/PageFind.h"
 #include "webview/PageZoom.h"
 
@@ -96,14 +97,6 @@ class PlatformListener {
     // The user chose to open `utf8Address` in the user's own browser (a
     // browser view's context menu).
     virtual void OpenInBrowser(const std::string& utf8Address) = 0;
-};
-
-// One run of the event queue, nested or not; whoever waits in it owns it.
-class EventLoop {
-  public:
-    virtual ~EventLoop() = default;
-    virtual void Run() = 0;  // returns after Quit
-    virtual void Quit() = 0;
 };
 
 enum class MessageKind { Plain, Error };
@@ -190,7 +183,7 @@ class Platform {
 
     // Opens a task-modal box with one OK button and returns at once;
     // `closed` runs when the user has closed it. The layer waits for it in
-    // a loop of its own, as for a modal window.
+    // a ModalWait, as for a modal window.
     virtual void OpenMessageBox(const MessageBox& box, std::function<void()> closed) = 0;
     // Hands the address to the desktop's default browser. False when the
     // desktop has no browser for it or could not start the one it has.

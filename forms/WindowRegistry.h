@@ -16,7 +16,7 @@
 
 namespace qinvara::forms {
 
-class ModalLoop;
+struct ModalLoad;
 
 struct ControlInstance {
     const ControlSpec* design;
@@ -35,8 +35,8 @@ struct WindowInstance {
     bool firstShowOutstanding = false;
     bool visible = false;
     NativeControl rememberedFocus = NativeControl::None;
-    // The wait of a modal window's loader, while it waits.
-    ModalLoop* modal = nullptr;
+    // A modal window's load, while its loader waits.
+    ModalLoad* modal = nullptr;
     std::vector<ControlInstance> controls;
 
     // The control's place in `controls`, or none.

@@ -39,7 +39,7 @@ void UpdateCheck::Run(forms::FormLayer& layer) {
     if (!deadline_) deadline_ = FetchClock::now() + kUpdateCheckTime;
     if (BytesToText(SwitchAnswer(*deadline_)) != Text("1")) return;
     reminder_ = UpdateWindowForm(*deadline_);
-    layer.LoadWindow(*reminder_, true);
+    layer.Exec(*reminder_);
     reminder_.reset();
 }
 

@@ -15,6 +15,7 @@
 #include "forms/gtk/TextSize.h"
 #include "forms/gtk/WindowFrame.h"
 #include "toolkit/GObjectRef.h"
+#include "toolkit/GtkLoop.h"
 #include "toolkit/IdleWork.h"
 #include "webview/gtk/WebView.h"
 
@@ -248,23 +249,6 @@ bool GtkPlatform::IsFinding(NativeControl view) const {
 // ---- the event queue and its loops ----
 
 void GtkPlatform::Post(std::function<void()> work) { PostIdle(std::move(work)); }
-
-namespace {
-
-class GtkLoop final : public EventLoop {
-  public:
-    GtkLoop() : loop_(g_main_loop_new(nullptr, FALSE)) {}
-    ~GtkLoop() override { g_main_loop_unref(loop_); }
-    GtkLoop(const GtkLoop&) = delete;
-    GtkLoop& operator=(const GtkLoop&) = delete;
-    void Run() override { g_main_loop_run(loop_); }
-    void Quit() override { g_main_loop_quit(loop_); }
-
-  private:
-    GMainLoop* loop_;
-};
-
-}  // namespace
 
 std::unique_ptr<EventLoop> GtkPlatform::NewLoop() { return std::make_unique<GtkLoop>(); }
 

@@ -152,7 +152,7 @@ TEST_F(FormLayerTest, LoadCreatesHiddenThenControlsInFormOrderThenCreatedThenSho
         if (what == kMainCreated) platform.log.push_back("Created");
         return Reply::Nothing;
     };
-    ASSERT_TRUE(layer.LoadStartupWindow(mainForm));
+    ASSERT_TRUE(layer.LoadWindow(mainForm));
     std::vector<std::string> expected = {
         "create Main",
         "create control Label",
@@ -182,7 +182,7 @@ TEST_F(FormLayerTest, AViewsOwnPageStartsOnceEveryControlOfItsWindowExistsAndBef
         if (what == kMainCreated) platform.log.push_back("Created");
         return Reply::Nothing;
     };
-    ASSERT_TRUE(layer.LoadStartupWindow(mainWithPage));
+    ASSERT_TRUE(layer.LoadWindow(mainWithPage));
     const std::string load = std::string("load View ") + kViewPage;
     ASSERT_NE(At(load), -1);
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), load), 1);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Centring,
 
 TEST_F(FormLayerTest, StartCentredUsesThePlatformsPrimaryScreen) {
     platform.screen = {800, 600};
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_EQ(platform.WindowOf(Main()).x, -100);
     EXPECT_EQ(platform.WindowOf(Main()).y, 0);
 }
@@ -223,7 +223,7 @@ TEST_F(FormLayerTest, StartCentredUsesThePlatformsPrimaryScreen) {
 // the primary one, not across the seam.
 TEST_F(FormLayerTest, StartCentredCentresOnThePrimaryMonitorWhereverItStands) {
     platform.screen = {.width = 1920, .height = 1080, .x = 1366, .y = 120};
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_EQ(platform.WindowOf(Main()).x, 1366 + 460);
     EXPECT_EQ(platform.WindowOf(Main()).y, 120 + 240);
 }
@@ -233,7 +233,7 @@ TEST_F(FormLayerTest, FirstShowHappensEvenWhenCreatedHidesTheWindow) {
         if (what == kMainCreated) l.SetVisible(mainForm, false);
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_TRUE(platform.WindowOf(Main()).shown);
     EXPECT_TRUE(layer.IsVisible(mainForm));
 }
@@ -243,7 +243,7 @@ TEST_F(FormLayerTest, ShowingDuringCreatedIsTheFirstShowAndItIsNotRepeated) {
         if (what == kMainCreated) l.SetVisible(mainForm, true);
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "show Main"), 1);
 }
 
@@ -257,16 +257,16 @@ TEST_F(FormLayerTest, ModalWindowLoadedFromCreatedKeepsTheFirstWindowHiddenUntil
                 mainEnabledWhileDialogUp = platform.WindowOf(Main()).enabled;
                 platform.PressKey(Dialog(), vk::Escape);
             };
-            l.LoadWindow(dialogForm, true);
-            events.push_back("LoadWindow returned");
+            l.Exec(dialogForm);
+            events.push_back("Exec returned");
         }
         return Reply::Nothing;
     };
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_FALSE(mainShownWhileDialogUp);
     EXPECT_FALSE(mainEnabledWhileDialogUp) << "hidden windows are disabled too";
     std::vector<std::string> expected = {kMainCreated, kDialogCreated, kDialogDestroyed,
-                                         "LoadWindow returned"};
+                                         "Exec returned"};
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(platform.WindowOf(Main()).shown);
     EXPECT_TRUE(platform.WindowOf(Main()).enabled);
@@ -280,7 +280,7 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
     layer.BringForward();
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "activate Main"), 0)
         << "nothing is shown yet";
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     layer.Minimize(mainForm.window.name);
     platform.log.clear();
     layer.BringForward();
@@ -294,7 +294,7 @@ TEST_F(FormLayerTest, BringForwardActivatesTheWindowTheUserWorksIn) {
         dialogBroughtForward = platform.log == std::vector<std::string>{"activate Dialog"};
         platform.Close(Dialog());
     };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
     EXPECT_TRUE(dialogBroughtForward) << "the modal window, not the one it disabled";
     platform.log.clear();
     layer.BringForward();
@@ -309,7 +309,7 @@ TEST_F(FormLayerTest, BringForwardAnswersTheLaunchWithTheWindowOrWithoutOne) {
     EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "activate Main"), 0);
     EXPECT_EQ(platform.answeredLaunches, std::vector<Launch>{early}) << "before any window";
 
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     layer.Minimize(mainForm.window.name);
     platform.log.clear();
     const Launch later{.startupId = "menu-2_TIME20", .activationToken = "token-2"};
@@ -320,10 +320,10 @@ TEST_F(FormLayerTest, BringForwardAnswersTheLaunchWithTheWindowOrWithoutOne) {
 }
 
 TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.SetWindowEnabled(Main(), false);  // already disabled before the dialog
     platform.whenIdle = [&] { platform.Close(Dialog()); };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
     EXPECT_TRUE(platform.windows.begin()->second.design.name == WindowName{"Main"});
     EXPECT_FALSE(platform.WindowOf(Main()).enabled) << "it goes back to disabled, as it was";
     auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(), [](const auto& w) {
@@ -336,36 +336,37 @@ TEST_F(FormLayerTest, ModalWaitsNestAndEachReturnsWhenItsWindowIsGone) {
     Form inner = MakeDialog(recorder);
     inner.window.name = WindowName{"Inner"};
     inner.bindings.clear();
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     std::vector<std::string> order;
     platform.whenIdle = [&] {
         platform.whenIdle = [&] {
             order.push_back("inner up");
             platform.Close(platform.WindowNamed(WindowName{"Inner"}));
         };
-        layer.LoadWindow(inner, true);
+        EXPECT_EQ(layer.Exec(inner), ModalResult::Closed);
         order.push_back("inner returned");
         platform.whenIdle = [&] { platform.Close(Dialog()); };
     };
-    layer.LoadWindow(dialogForm, true);
+    EXPECT_EQ(layer.Exec(dialogForm), ModalResult::Closed);
     order.push_back("outer returned");
     std::vector<std::string> expected = {"inner up", "inner returned", "outer returned"};
     EXPECT_EQ(order, expected);
 }
 
 TEST_F(FormLayerTest, LoadingALoadedWindowOnlyActivatesIt) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.log.clear();
-    EXPECT_TRUE(layer.LoadWindow(mainForm, false));
+    EXPECT_TRUE(layer.LoadWindow(mainForm));
+    EXPECT_EQ(layer.Exec(mainForm), ModalResult::BroughtForward) << "and nobody waits for it";
     EXPECT_EQ(Count(kMainCreated), 1);
-    std::vector<std::string> expected = {"activate Main"};
+    std::vector<std::string> expected = {"activate Main", "activate Main"};
     EXPECT_EQ(platform.log, expected);
 }
 
 TEST_F(FormLayerTest, LoadingAWindowPendingUnloadDestroysItFirst) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     layer.UnloadWindow(mainForm);
-    layer.LoadWindow(mainForm, false);
+    layer.LoadWindow(mainForm);
     std::vector<std::string> expected = {kMainCreated, kMainDestroyed, kMainCreated};
     EXPECT_EQ(events, expected);
     platform.RunPending();  // the stale request finds a fresh instance and leaves it
@@ -375,8 +376,8 @@ TEST_F(FormLayerTest, LoadingAWindowPendingUnloadDestroysItFirst) {
 
 TEST_F(FormLayerTest, AWindowThatCannotBeCreatedReportsFalseAndRaisesNothing) {
     platform.refuseWindows = true;
-    EXPECT_FALSE(layer.LoadStartupWindow(mainForm));
-    EXPECT_FALSE(layer.LoadWindow(dialogForm, true));
+    EXPECT_FALSE(layer.LoadWindow(mainForm));
+    EXPECT_EQ(layer.Exec(dialogForm), ModalResult::NotShown);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(layer.IsLoaded(mainForm));
 }
@@ -384,7 +385,7 @@ TEST_F(FormLayerTest, AWindowThatCannotBeCreatedReportsFalseAndRaisesNothing) {
 // ---- unloading, closing and ending ----
 
 TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     layer.SetExitRoutine([&] { events.push_back("ExitRoutine"); });
     layer.Control(mainForm, "Field").SetText(Text("q"));
     layer.UnloadWindow(mainForm);
@@ -398,7 +399,7 @@ TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
 }
 
 TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnload) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     int exitRoutines = 0;
     layer.SetExitRoutine([&] { ++exitRoutines; });
     layer.UnloadWindow(mainForm);
@@ -413,7 +414,7 @@ TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnlo
 }
 
 TEST_F(FormLayerTest, CloseRequestIsSynchronousAndReenablesBeforeWillBeDestroyed) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     bool mainEnabledInWillBeDestroyed = false;
     recorder.action = [&](FormLayer& l, const std::string& what, const EventArgs&) {
         if (what == kDialogDestroyed) {
@@ -427,7 +428,7 @@ TEST_F(FormLayerTest, CloseRequestIsSynchronousAndReenablesBeforeWillBeDestroyed
         platform.Close(Dialog());
         EXPECT_FALSE(layer.IsLoaded(dialogForm)) << "closed at once, not through the queue";
     };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
     EXPECT_TRUE(mainEnabledInWillBeDestroyed);
     platform.RunPending();  // the stale unload does nothing
     EXPECT_EQ(Count(kDialogDestroyed), 1);
@@ -435,7 +436,7 @@ TEST_F(FormLayerTest, CloseRequestIsSynchronousAndReenablesBeforeWillBeDestroyed
 }
 
 TEST_F(FormLayerTest, TheLastWindowClosingEndsTheMainLoopWithZero) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.whenIdle = [&] { platform.Close(Main()); };
     EXPECT_EQ(layer.Run(), 0);
     EXPECT_EQ(Count(kMainDestroyed), 1);
@@ -454,13 +455,13 @@ TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
 // A window loaded again is a new window: what was kept of the old one
 // reaches nothing of the new.
 TEST_F(FormLayerTest, AControlKeptFromAnUnloadedWindowIsFatalAfterTheWindowIsLoadedAgain) {
-    layer.LoadStartupWindow(mainForm);
-    ASSERT_TRUE(layer.LoadWindow(dialogForm, false));
+    layer.LoadWindow(mainForm);
+    ASSERT_TRUE(layer.LoadWindow(dialogForm));
     ControlRef notes = layer.Control(dialogForm, "Notes");
     layer.UnloadWindow(dialogForm);
     platform.RunPending();
     ASSERT_FALSE(layer.IsLoaded(dialogForm));
-    ASSERT_TRUE(layer.LoadWindow(dialogForm, false));
+    ASSERT_TRUE(layer.LoadWindow(dialogForm));
     try {
         notes.SetText(Text("stale"));
         FAIL() << "no fatal error";
@@ -481,7 +482,7 @@ struct EscCase {
 class EscapeKey : public FormLayerTest, public ::testing::WithParamInterface<EscCase> {};
 
 TEST_P(EscapeKey, OnlyPlainEscClosesAnEscClosesWindow) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.PressKey(Main(), vk::Escape, GetParam().modifiers);
     EXPECT_EQ(!layer.IsLoaded(mainForm), GetParam().closes);
     // Esc that does not close is an ordinary key for the focused field.
@@ -498,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
     Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
-    layer.LoadStartupWindow(plain);
+    layer.LoadWindow(plain);
     platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4,
                       modifier::Ctrl | modifier::Alt);
     EXPECT_TRUE(layer.IsLoaded(plain)) << "only Alt+F4 itself";
@@ -508,19 +509,19 @@ TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
 }
 
 TEST_F(FormLayerTest, EscInAMultiLineEditStillClosesTheWindow) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.whenIdle = [&] {
         platform.FocusControl(Ctl(Dialog(), "Notes"));
         platform.PressKey(Dialog(), vk::Escape);
     };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
     EXPECT_FALSE(layer.IsLoaded(dialogForm));
 }
 
 TEST_F(FormLayerTest, EscInAWindowWithoutEscClosesIsAnOrdinaryKey) {
     Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
-    layer.LoadStartupWindow(plain);
+    layer.LoadWindow(plain);
     platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::Escape);
     EXPECT_TRUE(layer.IsLoaded(plain));
     EXPECT_EQ(Count(kFieldKey), 1);
@@ -536,7 +537,7 @@ struct KeyCase {
 class KeyPressedArguments : public FormLayerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyPressedArguments, ReachTheFocusedControlsHandler) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EventArgs seen;
     recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
@@ -567,7 +568,7 @@ TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
     Form dialog = MakeDialog(recorder);
     std::get<PushButtonProps>(dialog.controls[1].props).isDefault = true;
     dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kButtonClicked)});
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.whenIdle = [&] {
         NativeWindow d = platform.WindowNamed(WindowName{"Dialog"});
         platform.FocusControl(Ctl(d, "Notes"));
@@ -579,11 +580,11 @@ TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
         EXPECT_EQ(platform.log.back(), "key 13 consumed");
         platform.Close(d);
     };
-    layer.LoadWindow(dialog, true);
+    layer.Exec(dialog);
 }
 
 TEST_F(FormLayerTest, AKeyHandlerAnsweringFalseSwallowsTheKey) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     platform.PressKey(Main(), 'A');
     EXPECT_EQ(platform.log.back(), "key 65 consumed");
@@ -593,7 +594,7 @@ TEST_F(FormLayerTest, AKeyHandlerAnsweringFalseSwallowsTheKey) {
 }
 
 TEST_F(FormLayerTest, KeysForAFocusedBrowserViewGoToTheViewFirst) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.FocusControl(Ctl(Main(), "View"));
     platform.PressKey(Main(), vk::Escape);
     EXPECT_TRUE(layer.IsLoaded(mainForm)) << "Esc belongs to the page in the view";
@@ -601,7 +602,7 @@ TEST_F(FormLayerTest, KeysForAFocusedBrowserViewGoToTheViewFirst) {
 }
 
 TEST_F(FormLayerTest, KeysABrowserViewLeavesAreHandledLikeAnyOther) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     NativeControl view = Ctl(Main(), "View");
     platform.FocusControl(view);
     platform.PressKey(Main(), vk::Escape, 0, true);
@@ -610,7 +611,7 @@ TEST_F(FormLayerTest, KeysABrowserViewLeavesAreHandledLikeAnyOther) {
 }
 
 TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     ASSERT_EQ(platform.focus, Ctl(Main(), "Field"));
     platform.PressKey(Main(), vk::Tab);  // wraps; the hidden view is skipped
     EXPECT_EQ(platform.focus, Ctl(Main(), "First"));
@@ -631,7 +632,7 @@ TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
 // ---- mouse ----
 
 TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.PressOn(Main(), NativeControl::None, 500, 300);
     EXPECT_EQ(platform.log.back(), "drag Main");
     platform.log.clear();
@@ -652,7 +653,7 @@ TEST_F(FormLayerTest, APressOnTheBodyMovesTheWindowButAPressOnALabelDoesNot) {
 }
 
 TEST_F(FormLayerTest, PressCoordinatesAreUnsigned16BitValues) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EventArgs seen;
     recorder.action = [&](FormLayer&, const std::string&, const EventArgs& a) {
         seen = a;
@@ -664,7 +665,7 @@ TEST_F(FormLayerTest, PressCoordinatesAreUnsigned16BitValues) {
 }
 
 TEST_F(FormLayerTest, DoubleClicksSecondPressRaisesNothingAndStartsNoDrag) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.log.clear();
     platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true);
     platform.PressOn(Main(), NativeControl::None, 1, 1, 0, true);
@@ -673,7 +674,7 @@ TEST_F(FormLayerTest, DoubleClicksSecondPressRaisesNothingAndStartsNoDrag) {
 }
 
 TEST_F(FormLayerTest, APressHandlerAnsweringFalseSwallowsThePress) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::ToControl);
     recorder.action = [](FormLayer&, const std::string&, const EventArgs&) { return Reply::False; };
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1), PressRoute::Consumed);
@@ -681,7 +682,7 @@ TEST_F(FormLayerTest, APressHandlerAnsweringFalseSwallowsThePress) {
 }
 
 TEST_F(FormLayerTest, ASecondPressReachesTheFieldButNotALabelOrTheWindow) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.log.clear();
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Field"), 1, 1, 0, true), PressRoute::ToControl);
     EXPECT_EQ(platform.PressOn(Main(), Ctl(Main(), "Label"), 1, 1, 0, true), PressRoute::Consumed);
@@ -693,7 +694,7 @@ TEST_F(FormLayerTest, ASecondPressReachesTheFieldButNotALabelOrTheWindow) {
 // An image button's press raises the window's left-press event first; a
 // handler answering false keeps the button from pressing and clicking.
 TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     events.clear();
     NativeControl button = Ctl(Main(), "Button");
     recorder.action = [&](FormLayer&, const std::string& what, const EventArgs& a) {
@@ -721,7 +722,7 @@ TEST_F(FormLayerTest, AnImageButtonPressRaisesLeftMousePressedBeforeItPresses) {
 }
 
 TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     const NativeWindow main = Main();
     recorder.action = [&](FormLayer&, const std::string& what, const EventArgs&) {
@@ -738,7 +739,7 @@ TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
 // AddressIs reads the view afresh and answers as Address() == address would,
 // for plain and for non-ASCII addresses alike.
 TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     ControlRef view = layer.Control(mainForm, "View");
     const std::string chinese = "https://m.test/search?q=\xE4\xB8\xAD\xE6\x96\x87";
     const std::string longAddress = "https://m.test/#" + std::string(1 << 20, 'x');
@@ -757,7 +758,7 @@ TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
 // ---- focus and activation ----
 
 TEST_F(FormLayerTest, FocusIsRememberedOnDeactivationAndRestored) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.FocusControl(Ctl(Main(), "First"));
     layer.SetVisible(mainForm, false);
     platform.focus = NativeControl::None;
@@ -766,18 +767,18 @@ TEST_F(FormLayerTest, FocusIsRememberedOnDeactivationAndRestored) {
 }
 
 TEST_F(FormLayerTest, ActivatingADisabledWindowActivatesTheModalWindow) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.whenIdle = [&] {
         platform.log.clear();
         platform.ActivateFromTaskbar(Main());
         EXPECT_EQ(platform.log, std::vector<std::string>{"activate Dialog"});
         platform.Close(Dialog());
     };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
 }
 
 TEST_F(FormLayerTest, ShowMessageDisablesEveryWindowAndRestoresThem) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     bool enabledDuring = true;
     platform.whileMessageShown = [&] { enabledDuring = platform.WindowOf(Main()).enabled; };
     layer.ShowMessage(Text("\xC4\xFA\xBA\xC3"), Text("cap"));
@@ -790,7 +791,7 @@ TEST_F(FormLayerTest, ShowMessageDisablesEveryWindowAndRestoresThem) {
 // ---- timer ----
 
 TEST_F(FormLayerTest, TimerPeriodRules) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     ControlRef timer = layer.Control(mainForm, "Timer");
     NativeControl native = Ctl(Main(), "Timer");
     platform.log.clear();
@@ -820,7 +821,7 @@ TEST_F(FormLayerTest, TimerPeriodRules) {
 }
 
 TEST_F(FormLayerTest, WritingVisibleToATimerDrawsNothing) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.log.clear();
     layer.Control(mainForm, "Timer").SetVisible(true);
     EXPECT_TRUE(platform.log.empty());
@@ -880,7 +881,7 @@ INSTANTIATE_TEST_SUITE_P(Pointer, ImageButtonSequence,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormLayerTest, ImageButtonClickRaisesClickedAndShowsPictures) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     platform.Pointer(button, PA::Enter, true);
     EXPECT_EQ(platform.ControlOf(button).picture, Artwork::CloseHover);
@@ -938,7 +939,7 @@ struct ReadCase {
 class ScreenReaderView : public FormLayerTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ScreenReaderView, EachControlHasItsRoleNameAndClick) {
-    layer.LoadStartupWindow(readableForm);
+    layer.LoadWindow(readableForm);
     const NativeWindow w = platform.WindowNamed(WindowName{"Readable"});
     EXPECT_EQ(platform.ControlOf(Ctl(w, GetParam().control)).accessible, GetParam().expected);
 }
@@ -961,7 +962,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScreenReaderView,
                          [](const auto& info) { return std::string(info.param.control); });
 
 TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
-    layer.LoadStartupWindow(readableForm);
+    layer.LoadWindow(readableForm);
     const WindowName readable{"Readable"};
     const NativeWindow w = platform.WindowNamed(readable);
     layer.Control(readable, "Plain").SetText(Text("2.0"));
@@ -976,7 +977,7 @@ TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
 // A screen reader's click raises what a left click raises, in the same
 // order, and moves neither the focus nor a picture.
 TEST_F(FormLayerTest, AScreenReadersClickOnAnImageButtonPressesThenClicks) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     const NativeControl focus = platform.focus;
     events.clear();
@@ -1002,7 +1003,7 @@ TEST_F(FormLayerTest, AScreenReadersClickOnAnImageButtonPressesThenClicks) {
 }
 
 TEST_F(FormLayerTest, AScreenReadersClickOnALabelIsAPressAtItsCorner) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     const NativeControl focus = platform.focus;
     events.clear();
     EventArgs seen{.keyCode = -1, .x = -1, .y = -1, .modifiers = -1};
@@ -1020,7 +1021,7 @@ TEST_F(FormLayerTest, AScreenReadersClickOnALabelIsAPressAtItsCorner) {
 }
 
 TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     events.clear();
     layer.Control(mainForm, "Button").SetVisible(false);
@@ -1033,7 +1034,7 @@ TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
         platform.Activate(Ctl(Main(), "Label"));
         platform.Close(Dialog());
     };
-    layer.LoadWindow(dialogForm, true);
+    layer.Exec(dialogForm);
     EXPECT_EQ(events, (std::vector<std::string>{kDialogCreated, kDialogDestroyed}));
 
     events.clear();
@@ -1053,7 +1054,7 @@ TEST_F(FormLayerTest, AScreenReadersClickOnAPushButtonClicksIt) {
     // The dialog binds nothing to its button: bind through a form of our own.
     Form dialog = dialogForm;
     dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kOk)});
-    layer.LoadWindow(dialog, true);
+    layer.Exec(dialog);
     EXPECT_EQ(Count(kOk), 1);
 }
 
@@ -1079,7 +1080,7 @@ class WindowKeys : public FormLayerTest, public ::testing::WithParamInterface<Wi
 
 TEST_P(WindowKeys, RunWhereverTheFocusIsOnceABrowserViewLeftThem) {
     const WindowKeyCase& c = GetParam();
-    layer.LoadStartupWindow(mainWithKeys);
+    layer.LoadWindow(mainWithKeys);
     platform.FocusControl(Ctl(Main(), c.focus));
     events.clear();
     platform.PressKey(Main(), vk::Left, c.modifiers, c.leftByBrowser);
@@ -1105,14 +1106,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the browser hand-off ----
 
 TEST_F(FormLayerTest, AHandOffThatWorksShowsNothing) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     layer.OpenUrl(Text("http://site.test/a"));
     EXPECT_EQ(platform.log.back(), "open http://site.test/a");
     EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(FormLayerTest, AFailedHandOffGivesTheAddressToCopyAndReturnsWhenTheBoxIsClosed) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.browserOpens = false;
     bool enabledDuring = true;
     platform.whileMessageShown = [&] { enabledDuring = platform.WindowOf(Main()).enabled; };
@@ -1134,7 +1135,7 @@ TEST_F(FormLayerTest, AFailedHandOffGivesTheAddressToCopyAndReturnsWhenTheBoxIsC
 // A view's context menu hands its address over the same way, in UTF-8 as the
 // engine gives it, and a failure shows the same box.
 TEST_F(FormLayerTest, AnAddressFromAViewsMenuIsHandedOffAsTheAboutLinkIs) {
-    layer.LoadStartupWindow(mainForm);
+    layer.LoadWindow(mainForm);
     platform.OpenInBrowserFromMenu("https://mirror.test/search?q=世界");
     EXPECT_EQ(platform.log.back(), "open https://mirror.test/search?q=世界");
     EXPECT_TRUE(platform.boxes.empty());

@@ -79,7 +79,7 @@ class MainWindowFixture : public ::testing::Test {
     static void SetUpTestSuite() { KeepUpdateCheckLocal(); }
 
     void SetUp() override {
-        ASSERT_TRUE(layer.LoadStartupWindow(mainWindow.Form()));
+        ASSERT_TRUE(layer.LoadWindow(mainWindow.Form()));
         window = platform.WindowNamed(kMainWindow);
         ASSERT_NE(window, NativeWindow::None);
         box = Ctl("SearchBox");

@@ -48,7 +48,7 @@ class UpdateCheckTest : public ::testing::Test {
             platform.ClickPushButton(platform.ControlNamed(window, "DeclineButton"));
         };
         try {
-            layer.LoadStartupWindow(mainWindow.Form());
+            layer.LoadWindow(mainWindow.Form());
             ADD_FAILURE() << "the reminder was not declined";
         } catch (const HeadlessExit& exit) {
             EXPECT_EQ(exit.code, 0);

@@ -1,9 +1,10 @@
-#include "forms/ModalLoop.h"
+#include "forms/DisabledWindows.h"
 
 namespace qinvara::forms {
 
-ModalLoop::ModalLoop(Platform& platform, const WindowRegistry& windows, const WindowInstance* keep)
-    : platform_(platform), windows_(windows), loop_(platform.NewLoop()) {
+DisabledWindows::DisabledWindows(Platform& platform, const WindowRegistry& windows,
+                                 const WindowInstance* keep)
+    : platform_(platform), windows_(windows) {
     for (const auto& w : windows_.All()) {
         if (w.get() == keep) continue;
         disabled_.emplace_back(w->form->window.name, platform_.IsWindowEnabled(w->native));
@@ -11,7 +12,7 @@ ModalLoop::ModalLoop(Platform& platform, const WindowRegistry& windows, const Wi
     }
 }
 
-void ModalLoop::Restore() {
+void DisabledWindows::Restore() {
     for (const auto& [name, enabled] : disabled_) {
         if (WindowInstance* w = windows_.Find(name)) platform_.SetWindowEnabled(w->native, enabled);
     }
