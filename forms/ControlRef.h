@@ -1,10 +1,12 @@
-// A control of a loaded window, reached by its name through the form layer.
+// A control of a loaded window, reached through the loaded windows
+// (WindowRegistry) and the platform.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "forms/FormTable.h"
+#include "forms/Platform.h"
 #include "forms/WindowRegistry.h"
 #include "text/Text.h"
 #include "webview/PageFind.h"
@@ -12,12 +14,16 @@
 
 namespace qinvara::forms {
 
-class FormLayer;
-
-// A control of a loaded window, by name. Reading or writing a control of a
-// window that is not loaded is a fatal error of the layer.
+// A control of a loaded window. Reading or writing a control of a window
+// that is not loaded is a fatal error of the layer.
 class ControlRef {
   public:
+    // A window loaded again is a new instance with an id of its own, and an
+    // instance's controls stay where its creation put them: the control at
+    // `index` of the instance `window`.
+    ControlRef(WindowRegistry& windows, Platform& platform, std::uint64_t window, std::size_t index)
+        : windows_(&windows), platform_(&platform), window_(window), index_(index) {}
+
     Text GetText() const;
     void SetText(const Text& text);
     bool IsVisible() const;
@@ -47,15 +53,12 @@ class ControlRef {
     void SetPeriod(int period);
 
   private:
-    friend class FormLayer;
-    // A window loaded again is a new instance with an id of its own, and an
-    // instance's controls stay where its creation put them.
-    ControlRef(FormLayer& layer, std::uint64_t window, std::size_t index)
-        : layer_(&layer), window_(window), index_(index) {}
-    ControlInstance& Get() const;
+    WindowInstance& Window() const;
+    ControlInstance& Get() const { return Window().controls[index_]; }
     void SetBound(int Bounds::*edge, int value);
 
-    FormLayer* layer_;
+    WindowRegistry* windows_;
+    Platform* platform_;
     std::uint64_t window_;
     std::size_t index_;
 };

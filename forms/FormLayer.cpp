@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "forms/Accessible.h"
 #include "forms/Centring.h"
+#include "forms/ControlDescription.h"
 #include "forms/DisabledWindows.h"
 #include "forms/MessageBoxes.h"
 #include "text/CodePage.h"
@@ -36,6 +36,20 @@ WindowInstance& FormLayer::Require(WindowName name) const {
 }
 
 bool FormLayer::IsLoaded(WindowName window) const { return windows_.Find(window) != nullptr; }
+
+ControlRef FormLayer::Control(const Form& form, std::string_view control) {
+    return Control(form.window.name, control);
+}
+
+ControlRef FormLayer::Control(WindowName window, std::string_view control) {
+    WindowInstance& w = Require(window);
+    std::optional<std::size_t> index = w.Named(control);
+    if (!index) {
+        FailFatally("The window \"" + std::string(window.text) + "\" has no control \"" +
+                    std::string(control) + "\".");
+    }
+    return ControlRef(windows_, platform_, w.id, *index);
+}
 
 // ---- loading ----------------------------------------------------------------
 
@@ -111,7 +125,7 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
         NativeControl c = platform_.CreateControl(native, design);
         w->controls.push_back(
             {.design = &design, .native = c, .visible = design.visible, .at = design.at});
-        if (design.traits().shown) Describe(w->controls.back(), form);
+        if (design.traits().shown) DescribeControl(platform_, form, w->controls.back());
     }
     for (const ControlInstance& c : w->controls) {
         if (c.visible && c.design->traits().shown) platform_.SetControlVisible(c.native, true);
@@ -135,7 +149,7 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     for (const ControlSpec& design : form.controls) {
         const auto* timer = std::get_if<TimerProps>(&design.props);
         if (timer != nullptr && timer->period != 0)
-            ControlRef(*this, id, *windows_.FindById(id)->Named(design.name))
+            ControlRef(windows_, platform_, id, *windows_.FindById(id)->Named(design.name))
                 .SetPeriod(timer->period);
     }
     return id;
@@ -146,12 +160,6 @@ void FormLayer::Show(WindowInstance& window) {
     window.visible = true;
     platform_.ShowWindow(window.native);
     PlaceFocus(window);
-}
-
-void FormLayer::Describe(const ControlInstance& control, const Form& form) {
-    const std::string text =
-        NamedByText(*control.design) ? platform_.ControlText(control.native) : std::string();
-    platform_.SetAccessible(control.native, AccessibleOf(form, *control.design, text));
 }
 
 // ---- showing and hiding ------------------------------------------------------

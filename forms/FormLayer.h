@@ -83,8 +83,6 @@ class FormLayer final : private PlatformListener {
     void OpenUrl(const Text& address);
 
   private:
-    friend class ControlRef;
-
     // PlatformListener: the user's input, delivered to the handlers
     // (FormLayerInput.cpp).
     void CloseRequested(NativeWindow window) override;
@@ -111,7 +109,6 @@ class FormLayer final : private PlatformListener {
     // or, with `broughtForward` set, was loaded already.
     std::uint64_t Load(const Form& form, bool owned, bool& broughtForward);
     std::uint64_t Create(const Form& form, bool owned);
-    void Describe(const ControlInstance& control, const Form& form);
     void Show(WindowInstance& window);
     void TakeUnload(std::uint64_t id);
     void Destroy(std::uint64_t id);
