@@ -9,6 +9,14 @@ namespace {
 
 using forms::Reply;
 
+// The About window's controls, in form order.
+constexpr forms::LabelKey kSiteLinkLabel{kAboutWindow, "SiteLinkLabel"};
+constexpr forms::LabelKey kStatementLabel{kAboutWindow, "StatementLabel"};
+constexpr forms::RichTextKey kIntroBox{kAboutWindow, "IntroBox"};
+constexpr forms::LabelKey kVersionLabel{kAboutWindow, "VersionLabel"};
+constexpr forms::LabelKey kProductNameLabel{kAboutWindow, "ProductNameLabel"};
+constexpr forms::PictureKey kAboutIconBox{kAboutWindow, "AboutIconBox"};
+
 // The legal statement is empty in this version; the caption carries the meaning.
 constexpr const char* kStatementText = "";
 
@@ -38,6 +46,7 @@ Reply AboutWindowWillBeDestroyed(forms::FormLayer& layer, const forms::EventArgs
 }
 
 forms::Form MakeAboutWindow() {
+    using forms::Control;
     using forms::Label;
     const forms::Font songti{.family = "SimSun, Noto Serif CJK SC, serif", .points = 9};
     return {
@@ -57,26 +66,24 @@ forms::Form MakeAboutWindow() {
             },
         .controls =
             {
-                Label("SiteLinkLabel", {88, 171, 56, 16}, "软件官网", {0, 0, 255}, {}, true),
-                Label("StatementLabel", {16, 168, 64, 24}, "软件声明", {128, 0, 0}),
-                {.name = "IntroBox",
-                 .at = {16, 88, 328, 72},
-                 .tabStop = true,
-                 .props = forms::RichTextProps{.text = IntroText(), .font = songti},
-                 .accessibleName = "软件介绍"},
-                Label("VersionLabel", {89, 56, 63, 16}, "版本：1.0", forms::kBlack),
-                Label("ProductNameLabel", {56, 24, 160, 24}, "Qinvara", forms::kBlack,
+                Label(kSiteLinkLabel, {88, 171, 56, 16}, "软件官网", {0, 0, 255}, {}, true),
+                Label(kStatementLabel, {16, 168, 64, 24}, "软件声明", {128, 0, 0}),
+                Control(kIntroBox, {.at = {16, 88, 328, 72},
+                                    .tabStop = true,
+                                    .props = {.text = IntroText(), .font = songti},
+                                    .accessibleName = "软件介绍"}),
+                Label(kVersionLabel, {89, 56, 63, 16}, "版本：1.0", forms::kBlack),
+                Label(kProductNameLabel, {56, 24, 160, 24}, "Qinvara", forms::kBlack,
                       {.pixelHeight = 21, .weight = 400}),
-                {.name = "AboutIconBox",
-                 .at = {288, 24, 32, 32},
-                 .props = forms::PictureProps{Artwork::BlueG32},
-                 .accessibleName = "Qinvara 图标"},
+                Control(kAboutIconBox, {.at = {288, 24, 32, 32},
+                                        .props = {Artwork::BlueG32},
+                                        .accessibleName = "Qinvara 图标"}),
             },
         .bindings =
             {
-                {"StatementLabel", forms::Event::LeftMousePressed, &StatementLabelPressed},
-                {"SiteLinkLabel", forms::Event::LeftMousePressed, &SiteLinkLabelPressed},
-                {"", forms::Event::WillBeDestroyed, &AboutWindowWillBeDestroyed},
+                {kStatementLabel, forms::Event::LeftMousePressed, &StatementLabelPressed},
+                {kSiteLinkLabel, forms::Event::LeftMousePressed, &SiteLinkLabelPressed},
+                {forms::kThisWindow, forms::Event::WillBeDestroyed, &AboutWindowWillBeDestroyed},
             },
     };
 }

@@ -16,6 +16,7 @@
 namespace qinvara {
 namespace {
 
+using forms::Control;
 using forms::Event;
 using forms::ImageButton;
 
@@ -26,9 +27,10 @@ std::string CounterPageUrl() {
 // A packager's build may make no request of its own at start
 // (QINVARA_UPDATE_CHECK=OFF): no update check and no counter page.
 void LeaveOutStartRequests(forms::Form& form) {
-    std::erase_if(form.controls, [](const forms::ControlSpec& c) { return c.name == "StatsView"; });
+    std::erase_if(form.controls,
+                  [](const forms::ControlSpec& c) { return c.name == kStatsView.name; });
     std::erase_if(form.bindings, [](const forms::Binding& b) {
-        return b.control.empty() && b.event == Event::Created;
+        return b.control == forms::kThisWindow && b.event == Event::Created;
     });
 }
 
@@ -56,67 +58,62 @@ forms::Form MakeMainWindow(UpdateCheck& updateCheck) {
         // Form order: each control lies above every control after it.
         .controls =
             {
-                {.name = "StatsView",
-                 .at = {184, 8, 16, 16},
-                 .visible = false,
-                 .props = forms::WebViewProps{.address = CounterPageUrl()}},
-                forms::Label("AboutLabel", {872, 8, 24, 16}, "关于", forms::kWhite),
-                {.name = "HomeWatchTimer",
-                 .at = {208, 8, 16, 16},
-                 .visible = false,
-                 .props = forms::TimerProps{.period = 0}},
+                Control(kStatsView, {.at = {184, 8, 16, 16},
+                                     .visible = false,
+                                     .props = {.address = CounterPageUrl()}}),
+                forms::Label(kAboutLabel, {872, 8, 24, 16}, "关于", forms::kWhite),
+                Control(kHomeWatchTimer,
+                        {.at = {208, 8, 16, 16}, .visible = false, .props = {.period = 0}}),
                 // Image buttons: name, {left, top, width, height}, {normal, hover, pressed},
                 // what a screen reader calls it.
-                ImageButton("BackButton", {757, 2, 29, 26},
+                ImageButton(kBackButton, {757, 2, 29, 26},
                             {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed},
                             "后退"),
                 ImageButton(
-                    "ForwardButton", {796, 2, 29, 26},
+                    kForwardButton, {796, 2, 29, 26},
                     {Artwork::ForwardNormal, Artwork::ForwardHover, Artwork::ForwardPressed},
                     "前进"),
-                ImageButton("HomeButton", {714, 2, 29, 26},
+                ImageButton(kHomeButton, {714, 2, 29, 26},
                             {Artwork::HomeNormal, Artwork::HomeHover, Artwork::HomePressed},
                             "主页"),
-                {.name = "ResultView",
-                 .at = {128, 168, 48, 48},
-                 .visible = false,
-                 .tabStop = true,
-                 .props = forms::WebViewProps{.silent = true},
-                 .accessibleName = "搜索结果"},
+                Control(kResultView, {.at = {128, 168, 48, 48},
+                                      .visible = false,
+                                      .tabStop = true,
+                                      .props = {.silent = true},
+                                      .accessibleName = "搜索结果"}),
                 ImageButton(
-                    "MinimizeButton", {951, 2, 20, 20},
+                    kMinimizeButton, {951, 2, 20, 20},
                     {Artwork::MinimizeNormal, Artwork::MinimizeHover, Artwork::MinimizePressed},
                     "最小化"),
-                ImageButton("CloseButton", {975, 5, 20, 20},
+                ImageButton(kCloseButton, {975, 5, 20, 20},
                             {Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed},
                             "关闭"),
-                ImageButton("SearchButton", {670, 259, 70, 30},
+                ImageButton(kSearchButton, {670, 259, 70, 30},
                             {Artwork::SearchNormal, Artwork::SearchHover, Artwork::SearchPressed},
                             "搜索"),
-                {.name = "SearchBox",
-                 .at = {366, 260, 288, 30},
-                 .tabStop = true,
-                 .props = forms::EditProps{.font = {.pixelHeight = 21, .weight = 400},
-                                           .maxBytes = kQueryBytes},
-                 .accessibleName = "搜索关键词"},
+                Control(kSearchBox, {.at = {366, 260, 288, 30},
+                                     .tabStop = true,
+                                     .props = {.font = {.pixelHeight = 21, .weight = 400},
+                                               .maxBytes = kQueryBytes},
+                                     .accessibleName = "搜索关键词"}),
             },
-        // {control (empty: the window), event, handler}
+        // {control (or the window itself), event, handler}
         .bindings =
             {
-                {"", Event::Created,
+                {forms::kThisWindow, Event::Created,
                  [&updateCheck](forms::FormLayer& layer, const forms::EventArgs&) {
                      updateCheck.Run(layer);
                      return forms::Reply::Nothing;
                  }},
-                {"AboutLabel", Event::LeftMousePressed, &AboutLabelPressed},
-                {"HomeWatchTimer", Event::Tick, &HomeWatchTimerTick},
-                {"BackButton", Event::Clicked, &BackButtonClicked},
-                {"ForwardButton", Event::Clicked, &ForwardButtonClicked},
-                {"HomeButton", Event::Clicked, &HomeButtonClicked},
-                {"MinimizeButton", Event::Clicked, &MinimizeButtonClicked},
-                {"CloseButton", Event::Clicked, &CloseButtonClicked},
-                {"SearchButton", Event::Clicked, &SearchButtonClicked},
-                {"SearchBox", Event::KeyPressed, &SearchBoxKeyPressed},
+                {kAboutLabel, Event::LeftMousePressed, &AboutLabelPressed},
+                {kHomeWatchTimer, Event::Tick, &HomeWatchTimerTick},
+                {kBackButton, Event::Clicked, &BackButtonClicked},
+                {kForwardButton, Event::Clicked, &ForwardButtonClicked},
+                {kHomeButton, Event::Clicked, &HomeButtonClicked},
+                {kMinimizeButton, Event::Clicked, &MinimizeButtonClicked},
+                {kCloseButton, Event::Clicked, &CloseButtonClicked},
+                {kSearchButton, Event::Clicked, &SearchButtonClicked},
+                {kSearchBox, Event::KeyPressed, &SearchBoxKeyPressed},
             },
         // A browser's keys, and the About window's, wherever the focus is:
         // {key, modifiers, handler}.

@@ -199,13 +199,12 @@ class Driver {
     // Types the query and runs the search as Enter would; the address the
     // view was sent to.
     std::string Search(const std::string& utf8) {
-        layer_.Control(qinvara::kMainWindow, "SearchBox").SetText(qinvara::FromUtf8(utf8));
+        layer_.Control(qinvara::kSearchBox).SetText(qinvara::FromUtf8(utf8));
         qinvara::RunSearch(layer_);
-        std::string sent = qinvara::ToUtf8(
-            qinvara::SearchUrl(layer_.Control(qinvara::kMainWindow, "SearchBox").GetText()));
+        std::string sent =
+            qinvara::ToUtf8(qinvara::SearchUrl(layer_.Control(qinvara::kSearchBox).GetText()));
         // The view must report the new address at once, or a tick could hide it.
-        if (qinvara::ToUtf8(layer_.Control(qinvara::kMainWindow, "ResultView").Address()) != sent)
-            ++staleReads_;
+        if (qinvara::ToUtf8(layer_.Control(qinvara::kResultView).Address()) != sent) ++staleReads_;
         return sent;
     }
 
@@ -359,7 +358,7 @@ int Idle(FormLayer& layer, int seconds, bool watchRunning) {
     Driver driver(layer);
     ViewEvents events;
     if (!driver.SearchAndLoad(events, "idle")) return 1;
-    if (!watchRunning) layer.Control(qinvara::kMainWindow, "HomeWatchTimer").SetPeriod(0);
+    if (!watchRunning) layer.Control(qinvara::kHomeWatchTimer).SetPeriod(0);
     std::printf("idle_ready\n");
     std::fflush(stdout);
     RunFor(seconds * 1000);

@@ -7,7 +7,7 @@ namespace {
 
 bool PressIsBound(const Form& form, const ControlSpec& control) {
     return std::any_of(form.bindings.begin(), form.bindings.end(), [&](const Binding& b) {
-        return b.control == control.name && b.event == Event::LeftMousePressed;
+        return b.control.text() == control.name && b.event == Event::LeftMousePressed;
     });
 }
 

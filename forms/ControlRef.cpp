@@ -12,23 +12,23 @@ namespace qinvara::forms {
 
 WindowInstance& ControlRef::Window() const {
     WindowInstance* w = windows_->FindById(window_);
-    if (w == nullptr) FailFatally(*platform_, "A control is used after its window was unloaded.");
+    if (w == nullptr) FailFatally(platform(), "A control is used after its window was unloaded.");
     return *w;
 }
 
-Text ControlRef::GetText() const { return FromUtf8(platform_->ControlText(Get().native)); }
-void ControlRef::SetText(const Text& text) {
+Text TextRef::GetText() const { return FromUtf8(platform().ControlText(Get().native)); }
+void TextRef::SetText(const Text& text) {
     WindowInstance& w = Window();
-    const ControlInstance& c = w.controls[index_];
-    platform_->SetControlText(c.native, ToUtf8(text));
-    if (NamedByText(*c.design)) DescribeControl(*platform_, *w.form, c);
+    const ControlInstance& c = w.controls[index()];
+    platform().SetControlText(c.native, ToUtf8(text));
+    if (NamedByText(*c.design)) DescribeControl(platform(), *w.form, c);
 }
 
 bool ControlRef::IsVisible() const { return Get().visible; }
 void ControlRef::SetVisible(bool visible) {
     auto& c = Get();
     c.visible = visible;
-    if (c.design->traits().shown) platform_->SetControlVisible(c.native, visible);
+    if (c.design->traits().shown) platform().SetControlVisible(c.native, visible);
 }
 
 int ControlRef::Left() const { return Get().at.left; }
@@ -40,47 +40,47 @@ void ControlRef::SetBound(int Bounds::*edge, int value) {
     auto& c = Get();
     c.at.*edge = value;
     if (edge == &Bounds::left || edge == &Bounds::top) {
-        platform_->MoveControl(c.native, c.at.left, c.at.top);
+        platform().MoveControl(c.native, c.at.left, c.at.top);
     } else {
-        platform_->ResizeControl(c.native, c.at.width, c.at.height);
+        platform().ResizeControl(c.native, c.at.width, c.at.height);
     }
 }
 
-void ControlRef::SetAddress(const Text& address) {
-    platform_->LoadAddress(Get().native, ToUtf8(address));
+void WebViewRef::SetAddress(const Text& address) {
+    platform().LoadAddress(Get().native, ToUtf8(address));
 }
-Text ControlRef::Address() const { return FromUtf8(platform_->CurrentAddress(Get().native)); }
-bool ControlRef::AddressIs(const Text& address) const {
+Text WebViewRef::Address() const { return FromUtf8(platform().CurrentAddress(Get().native)); }
+bool WebViewRef::AddressIs(const Text& address) const {
     const NativeControl view = Get().native;
     // ASCII reads the same in the code page and in UTF-8.
     const std::string_view bytes = address.view();
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? platform_->IsAtAddress(view, bytes)
-                 : platform_->IsAtAddress(view, ToUtf8(address));
+    return ascii ? platform().IsAtAddress(view, bytes)
+                 : platform().IsAtAddress(view, ToUtf8(address));
 }
 
-void ControlRef::Prepare(const Text& address) {
-    platform_->PrepareView(Get().native, ToUtf8(address));
+void WebViewRef::Prepare(const Text& address) {
+    platform().PrepareView(Get().native, ToUtf8(address));
 }
 
-void ControlRef::GoBack() { platform_->GoBack(Get().native); }
-void ControlRef::GoForward() { platform_->GoForward(Get().native); }
-void ControlRef::Zoom(webview::ZoomChange change) { platform_->ZoomView(Get().native, change); }
-void ControlRef::Find(webview::FindCommand command) {
-    platform_->FindInView(Get().native, command);
+void WebViewRef::GoBack() { platform().GoBack(Get().native); }
+void WebViewRef::GoForward() { platform().GoForward(Get().native); }
+void WebViewRef::Zoom(webview::ZoomChange change) { platform().ZoomView(Get().native, change); }
+void WebViewRef::Find(webview::FindCommand command) {
+    platform().FindInView(Get().native, command);
 }
 
-int ControlRef::Period() const { return Get().period; }
+int TimerRef::Period() const { return Get().period; }
 
-void ControlRef::SetPeriod(int period) {
+void TimerRef::SetPeriod(int period) {
     auto& c = Get();
     if (period < 0) period = 0;
     // The same period again leaves a running timer on its rhythm.
     if (period == c.period) return;
-    if (c.period > 0) platform_->StopTimer(c.native);
+    if (c.period > 0) platform().StopTimer(c.native);
     c.period = period;
-    if (period > 0) platform_->StartTimer(c.native, std::max(kShortestTimerPeriod, period));
+    if (period > 0) platform().StartTimer(c.native, std::max(kShortestTimerPeriod, period));
 }
 
 }  // namespace qinvara::forms

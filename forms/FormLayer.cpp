@@ -37,11 +37,7 @@ WindowInstance& FormLayer::Require(WindowName name) const {
 
 bool FormLayer::IsLoaded(WindowName window) const { return windows_.Find(window) != nullptr; }
 
-ControlRef FormLayer::Control(const Form& form, std::string_view control) {
-    return Control(form.window.name, control);
-}
-
-ControlRef FormLayer::Control(WindowName window, std::string_view control) {
+ControlRef FormLayer::Locate(WindowName window, std::string_view control) {
     WindowInstance& w = Require(window);
     std::optional<std::size_t> index = w.Named(control);
     if (!index) {
@@ -146,11 +142,10 @@ std::uint64_t FormLayer::Create(const Form& form, bool owned) {
     std::uint64_t id = w->id;
     windows_.Add(std::move(w));
     // Timers whose form gives them a period run from creation.
-    for (const ControlSpec& design : form.controls) {
-        const auto* timer = std::get_if<TimerProps>(&design.props);
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+        const auto* timer = std::get_if<TimerProps>(&form.controls[i].props);
         if (timer != nullptr && timer->period != 0)
-            ControlRef(windows_, platform_, id, *windows_.FindById(id)->Named(design.name))
-                .SetPeriod(timer->period);
+            TimerRef(ControlRef(windows_, platform_, id, i)).SetPeriod(timer->period);
     }
     return id;
 }

@@ -66,14 +66,17 @@ class FormLayer final : private PlatformListener {
     void SetVisible(WindowName window, bool visible);
     bool IsEnabled(WindowName window) const;
     void Minimize(WindowName window);
-    ControlRef Control(WindowName window, std::string_view control);
+    // A control of a loaded window, by its key, as the reference of its kind.
+    template <typename Props>
+    RefFor<Props> Control(ControlKey<Props> key) {
+        return RefFor<Props>(Locate(key.window, key.name));
+    }
     // The same, by the window's form.
     bool IsLoaded(const Form& form) const { return IsLoaded(form.window.name); }
     bool IsVisible(const Form& form) const { return IsVisible(form.window.name); }
     void SetVisible(const Form& form, bool visible) { SetVisible(form.window.name, visible); }
     bool IsEnabled(const Form& form) const { return IsEnabled(form.window.name); }
     void UnloadWindow(const Form& form) { UnloadWindow(form.window.name); }
-    ControlRef Control(const Form& form, std::string_view control);
 
     // Task-modal: every window of the program is disabled while it is up.
     void ShowMessage(const Text& text, const Text& caption);
@@ -105,6 +108,7 @@ class FormLayer final : private PlatformListener {
 
     // A window's life (FormLayer.cpp).
     WindowInstance& Require(WindowName name) const;
+    ControlRef Locate(WindowName window, std::string_view control);
     // The window loaded and shown: its id; 0 when it could not be created
     // or, with `broughtForward` set, was loaded already.
     std::uint64_t Load(const Form& form, bool owned, bool& broughtForward);

@@ -24,7 +24,7 @@ Reply FormLayer::Raise(std::uint64_t windowId, std::string_view control, Event e
     WindowInstance* w = windows_.FindById(windowId);
     if (w == nullptr) return Reply::Nothing;
     for (const Binding& b : w->form->bindings) {
-        if (b.event == event && b.control == control) return b.handler(*this, args);
+        if (b.event == event && b.control.text() == control) return b.handler(*this, args);
     }
     return Reply::Nothing;
 }

@@ -16,18 +16,11 @@
 #include <vector>
 
 #include "assets/Artwork.h"
+#include "forms/Names.h"
 
 namespace qinvara::forms {
 
 class FormLayer;
-
-// A window's name, as its form gives it and handlers refer to it. The
-// program's windows are declared once as constants, by the program (app/),
-// so that a misspelt name does not compile.
-struct WindowName {
-    std::string_view text;
-    friend bool operator==(const WindowName&, const WindowName&) = default;
-};
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -154,8 +147,18 @@ struct TimerProps {
 using ControlProps = std::variant<ImageButtonProps, LabelProps, EditProps, PushButtonProps,
                                   RichTextProps, PictureProps, WebViewProps, TimerProps>;
 
+// Controls by kind (forms/Names.h).
+using ImageButtonKey = ControlKey<ImageButtonProps>;
+using LabelKey = ControlKey<LabelProps>;
+using EditKey = ControlKey<EditProps>;
+using PushButtonKey = ControlKey<PushButtonProps>;
+using RichTextKey = ControlKey<RichTextProps>;
+using PictureKey = ControlKey<PictureProps>;
+using WebViewKey = ControlKey<WebViewProps>;
+using TimerKey = ControlKey<TimerProps>;
+
 struct ControlSpec {
-    std::string name;  // the name the program uses, e.g. "SearchBox"
+    std::string name;  // its key's name, e.g. "SearchBox"
     Bounds at;
     bool visible = true;
     bool tabStop = false;
@@ -206,7 +209,7 @@ enum class Reply { Nothing, True, False };
 using Handler = std::function<Reply(FormLayer&, const EventArgs&)>;
 
 struct Binding {
-    std::string control;  // empty: the window itself
+    ControlName control;  // a control's key, or kThisWindow
     Event event;
     Handler handler;
 };
@@ -226,25 +229,46 @@ struct Form {
     std::vector<KeyBinding> keys;
 };
 
-// ---- small builders for the tables ----
+// ---- the tables' entries ----
+
+// What a form says of one control of a kind, besides its key.
+template <typename Props>
+struct ControlDesign {
+    Bounds at;
+    bool visible = true;
+    bool tabStop = false;
+    Props props;
+    // What a screen reader calls the control (UTF-8); see ControlSpec.
+    std::string accessibleName;
+};
+
+// A control of the form, declared by its key: its props must be of the
+// key's kind.
+template <typename Props>
+ControlSpec Control(ControlKey<Props> key, ControlDesign<Props> design) {
+    return {.name = std::string(key.name),
+            .at = design.at,
+            .visible = design.visible,
+            .tabStop = design.tabStop,
+            .props = std::move(design.props),
+            .accessibleName = std::move(design.accessibleName)};
+}
 
 // An image button that shows its three pictures, and its name for screen readers.
-inline ControlSpec ImageButton(std::string name, Bounds at, ImageButtonProps pictures,
+inline ControlSpec ImageButton(ImageButtonKey key, Bounds at, ImageButtonProps pictures,
                                std::string accessibleName) {
-    return {.name = std::move(name),
-            .at = at,
-            .props = pictures,
-            .accessibleName = std::move(accessibleName)};
+    return Control(key, {.at = at, .props = pictures, .accessibleName = std::move(accessibleName)});
 }
 
 // A transparent label of one line in the desktop's font unless given one;
 // a `link` label opens an address when pressed.
-inline ControlSpec Label(std::string name, Bounds at, std::string text, Rgb colour, Font font = {},
+inline ControlSpec Label(LabelKey key, Bounds at, std::string text, Rgb colour, Font font = {},
                          bool link = false) {
-    return {.name = std::move(name),
-            .at = at,
-            .props = LabelProps{
-                .text = std::move(text), .colour = colour, .font = std::move(font), .link = link}};
+    return Control(
+        key,
+        {.at = at,
+         .props = {
+             .text = std::move(text), .colour = colour, .font = std::move(font), .link = link}});
 }
 
 }  // namespace qinvara::forms

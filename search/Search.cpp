@@ -16,32 +16,22 @@ constexpr forms::Bounds kResultsPlace{.left = 1, .top = 29, .width = 998, .heigh
 // goes as the home page arrives.
 constexpr int kHomeWatchPeriod = 1;
 
-forms::ControlRef SearchBox(forms::FormLayer& layer) {
-    return layer.Control(kMainWindow, "SearchBox");
-}
-forms::ControlRef ResultView(forms::FormLayer& layer) {
-    return layer.Control(kMainWindow, "ResultView");
-}
-forms::ControlRef HomeWatchTimer(forms::FormLayer& layer) {
-    return layer.Control(kMainWindow, "HomeWatchTimer");
-}
-
 }  // namespace
 
 void RunSearch(forms::FormLayer& layer) {
-    forms::ControlRef box = SearchBox(layer);
+    forms::EditRef box = layer.Control(kSearchBox);
     const Text query = RemoveAllSpaces(box.GetText());
     box.SetText(query);
     if (query.empty()) {
         layer.ShowMessage(FromUtf8("没有输入搜索关键词，请重新输入。"), FromUtf8("输入错误"));
         return;
     }
-    forms::ControlRef view = ResultView(layer);
+    forms::WebViewRef view = layer.Control(kResultView);
     // The new results come without the last page's find bar.
     view.Find(webview::FindCommand::Close);
     view.SetVisible(true);
     view.SetAddress(SearchUrl(query));
-    HomeWatchTimer(layer).SetPeriod(kHomeWatchPeriod);
+    layer.Control(kHomeWatchTimer).SetPeriod(kHomeWatchPeriod);
     view.SetLeft(kResultsPlace.left);
     view.SetTop(kResultsPlace.top);
     view.SetHeight(kResultsPlace.height);
@@ -49,20 +39,20 @@ void RunSearch(forms::FormLayer& layer) {
 }
 
 void SearchFor(forms::FormLayer& layer, const Text& query) {
-    SearchBox(layer).SetText(query);
+    layer.Control(kSearchBox).SetText(query);
     RunSearch(layer);
 }
 
 void CloseResults(forms::FormLayer& layer) {
-    HomeWatchTimer(layer).SetPeriod(0);
-    forms::ControlRef view = ResultView(layer);
+    layer.Control(kHomeWatchTimer).SetPeriod(0);
+    forms::WebViewRef view = layer.Control(kResultView);
     view.Find(webview::FindCommand::Close);
     view.SetAddress(Text(""));
     view.SetVisible(false);
 }
 
 void CheckHomePage(forms::FormLayer& layer) {
-    forms::ControlRef view = ResultView(layer);
+    forms::WebViewRef view = layer.Control(kResultView);
     // Every entry is compared with a fresh read, match or not.
     for (const Text& home : HomePageAddresses()) {
         if (view.AddressIs(home)) {
@@ -75,7 +65,7 @@ void CheckHomePage(forms::FormLayer& layer) {
 forms::Reply SearchBoxKeyPressed(forms::FormLayer& layer, const forms::EventArgs& args) {
     // Someone is typing a query: the result view gets ready for it meanwhile,
     // so the first search is as quick as the ones after it.
-    ResultView(layer).Prepare(SearchUrl(Text()));
+    layer.Control(kResultView).Prepare(SearchUrl(Text()));
     if (args.keyCode == vk::Return) RunSearch(layer);
     return forms::Reply::Nothing;
 }
@@ -91,23 +81,23 @@ forms::Reply HomeButtonClicked(forms::FormLayer& layer, const forms::EventArgs&)
 }
 
 forms::Reply BackButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
-    ResultView(layer).GoBack();
+    layer.Control(kResultView).GoBack();
     return forms::Reply::Nothing;
 }
 
 forms::Reply ForwardButtonClicked(forms::FormLayer& layer, const forms::EventArgs&) {
-    ResultView(layer).GoForward();
+    layer.Control(kResultView).GoForward();
     return forms::Reply::Nothing;
 }
 
 forms::Reply ZoomResults(forms::FormLayer& layer, webview::ZoomChange change) {
-    forms::ControlRef view = ResultView(layer);
+    forms::WebViewRef view = layer.Control(kResultView);
     if (view.IsVisible()) view.Zoom(change);
     return forms::Reply::Nothing;
 }
 
 forms::Reply FindInResults(forms::FormLayer& layer, webview::FindCommand command) {
-    forms::ControlRef view = ResultView(layer);
+    forms::WebViewRef view = layer.Control(kResultView);
     if (view.IsVisible()) view.Find(command);
     return forms::Reply::Nothing;
 }

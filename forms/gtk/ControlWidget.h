@@ -40,13 +40,6 @@ class ControlWidget {
     virtual void Focus();
     void SetAccessible(const Accessible& accessible);
 
-    virtual std::string Text() const { return {}; }
-    virtual void SetText(const std::string&) {}
-    virtual void ShowPicture(Artwork) {}
-    virtual webview::WebView* Browser() const { return nullptr; }
-    virtual void StartTimer(int) {}
-    virtual void StopTimer() {}
-
   protected:
     // What of its accessible a kind takes from the layer.
     struct AccessibleParts {
@@ -78,6 +71,31 @@ class ControlWidget {
     GObjectRef<GtkWidget> outer_;  // what lies in the window; null for timers
     GtkWidget* inner_ = nullptr;
     bool destroyed_ = false;
+};
+
+// The calls only some kinds answer, each answered by the adapters of those
+// kinds (image buttons and picture boxes: DrawnPicture). GtkPlatform reaches
+// an adapter by the kind its call needs, which the layer's references keep
+// right (forms/ControlRef.h): a control of another kind is a fault of the
+// program, not a call that does nothing.
+class TextWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& utf8) = 0;
+};
+
+class BrowserWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+    virtual webview::WebView& Browser() const = 0;
+};
+
+class TimerWidget : public ControlWidget {
+  public:
+    using ControlWidget::ControlWidget;
+    virtual void StartTimer(int periodMs) = 0;
+    virtual void StopTimer() = 0;
 };
 
 // The adapter of the control's kind, chosen from its props.

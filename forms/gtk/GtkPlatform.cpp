@@ -14,6 +14,7 @@
 #include "forms/gtk/TextLanguage.h"
 #include "forms/gtk/TextSize.h"
 #include "forms/gtk/WindowFrame.h"
+#include "forms/gtk/controls/DrawnPicture.h"
 #include "toolkit/GObjectRef.h"
 #include "toolkit/GtkLoop.h"
 #include "toolkit/IdleWork.h"
@@ -104,6 +105,11 @@ ControlWidget* GtkPlatform::Control(NativeControl control) const {
     return it == controls_.end() ? nullptr : it->second.get();
 }
 
+template <typename Kind>
+Kind& GtkPlatform::ControlOfKind(NativeControl control) const {
+    return dynamic_cast<Kind&>(*controls_.at(control));
+}
+
 // ---- windows ----
 
 NativeWindow GtkPlatform::CreateWindow(const WindowSpec& design, bool owned) {
@@ -175,16 +181,15 @@ void GtkPlatform::FocusControl(NativeControl control) {
 }
 
 std::string GtkPlatform::ControlText(NativeControl control) const {
-    ControlWidget* c = Control(control);
-    return c != nullptr ? c->Text() : std::string();
+    return ControlOfKind<TextWidget>(control).Text();
 }
 
 void GtkPlatform::SetControlText(NativeControl control, const std::string& utf8) {
-    if (ControlWidget* c = Control(control)) c->SetText(utf8);
+    ControlOfKind<TextWidget>(control).SetText(utf8);
 }
 
 void GtkPlatform::ShowPicture(NativeControl imageButton, Artwork picture) {
-    if (ControlWidget* c = Control(imageButton)) c->ShowPicture(picture);
+    ControlOfKind<DrawnPicture>(imageButton).ShowPicture(picture);
 }
 
 void GtkPlatform::SetAccessible(NativeControl control, const Accessible& accessible) {
@@ -192,58 +197,47 @@ void GtkPlatform::SetAccessible(NativeControl control, const Accessible& accessi
 }
 
 void GtkPlatform::StartTimer(NativeControl timer, int periodMs) {
-    if (ControlWidget* c = Control(timer)) c->StartTimer(periodMs);
+    ControlOfKind<TimerWidget>(timer).StartTimer(periodMs);
 }
 
-void GtkPlatform::StopTimer(NativeControl timer) {
-    if (ControlWidget* c = Control(timer)) c->StopTimer();
-}
+void GtkPlatform::StopTimer(NativeControl timer) { ControlOfKind<TimerWidget>(timer).StopTimer(); }
 
 // ---- browser views ----
 
 void GtkPlatform::LoadAddress(NativeControl view, const std::string& utf8) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->Load(utf8);
+    ControlOfKind<BrowserWidget>(view).Browser().Load(utf8);
 }
 
 std::string GtkPlatform::CurrentAddress(NativeControl view) const {
-    ControlWidget* c = Control(view);
-    return c != nullptr && c->Browser() != nullptr ? c->Browser()->Address() : std::string();
+    return ControlOfKind<BrowserWidget>(view).Browser().Address();
 }
 
 bool GtkPlatform::IsAtAddress(NativeControl view, std::string_view utf8) const {
-    ControlWidget* c = Control(view);
-    return c != nullptr && c->Browser() != nullptr && c->Browser()->IsAt(utf8);
+    return ControlOfKind<BrowserWidget>(view).Browser().IsAt(utf8);
 }
 
 void GtkPlatform::PrepareView(NativeControl view, const std::string& utf8) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->Prepare(utf8);
+    ControlOfKind<BrowserWidget>(view).Browser().Prepare(utf8);
 }
 
 void GtkPlatform::GoBack(NativeControl view) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->GoBack();
+    ControlOfKind<BrowserWidget>(view).Browser().GoBack();
 }
 
 void GtkPlatform::GoForward(NativeControl view) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->GoForward();
+    ControlOfKind<BrowserWidget>(view).Browser().GoForward();
 }
 
 void GtkPlatform::ZoomView(NativeControl view, webview::ZoomChange change) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->Zoom(change);
+    ControlOfKind<BrowserWidget>(view).Browser().Zoom(change);
 }
 
 void GtkPlatform::FindInView(NativeControl view, webview::FindCommand command) {
-    if (ControlWidget* c = Control(view); c != nullptr && c->Browser() != nullptr)
-        c->Browser()->Find(command);
+    ControlOfKind<BrowserWidget>(view).Browser().Find(command);
 }
 
 bool GtkPlatform::IsFinding(NativeControl view) const {
-    const ControlWidget* c = Control(view);
-    return c != nullptr && c->Browser() != nullptr && c->Browser()->IsFinding();
+    return ControlOfKind<BrowserWidget>(view).Browser().IsFinding();
 }
 
 // ---- the event queue and its loops ----

@@ -78,6 +78,9 @@ class GtkPlatform final : public Platform {
     explicit GtkPlatform(std::unique_ptr<GtkContext> context);
     WindowFrame& Frame(NativeWindow window) const;
     ControlWidget* Control(NativeControl control) const;
+    // The control's adapter as the kind a call needs.
+    template <typename Kind>
+    Kind& ControlOfKind(NativeControl control) const;
 
     std::unique_ptr<GtkContext> context_;
     std::map<NativeWindow, std::unique_ptr<WindowFrame>> windows_;

@@ -43,13 +43,28 @@ constexpr char kButtonPress[] = "Button.LeftMousePressed";
 constexpr char kButtonClicked[] = "Button.Clicked";
 constexpr char kTimerTick[] = "Timer.Tick";
 
-ControlSpec Edit(const std::string& name, bool tabStop, bool multiLine = false) {
-    return {name, {10, 10, 100, 20}, true, tabStop, EditProps{"", {}, multiLine, 0}};
+// The test windows and their controls, declared once as the program's are.
+constexpr WindowName kMain{"Main"};
+constexpr LabelKey kLabel{kMain, "Label"};
+constexpr TimerKey kTimer{kMain, "Timer"};
+constexpr ImageButtonKey kButton{kMain, "Button"};
+constexpr WebViewKey kView{kMain, "View"};
+constexpr EditKey kFirst{kMain, "First"};
+constexpr EditKey kHidden{kMain, "Hidden"};
+constexpr EditKey kNoStop{kMain, "NoStop"};
+constexpr EditKey kField{kMain, "Field"};
+constexpr WindowName kDialog{"Dialog"};
+constexpr EditKey kNotes{kDialog, "Notes"};
+constexpr PushButtonKey kOk{kDialog, "Ok"};
+
+ControlSpec Edit(EditKey key, bool tabStop, bool multiLine = false) {
+    return Control(key,
+                   {.at = {10, 10, 100, 20}, .tabStop = tabStop, .props = {"", {}, multiLine, 0}});
 }
 
 Form MakeMain(Recorder& r) {
     Form f;
-    f.window.name = WindowName{"Main"};
+    f.window.name = kMain;
     f.window.caption = "Main";
     f.window.width = 1000;
     f.window.height = 600;
@@ -57,40 +72,36 @@ Form MakeMain(Recorder& r) {
     f.window.escCloses = true;
     f.window.moveByBody = true;
     f.controls = {
-        {"Label",
-         {872, 8, 24, 16},
-         true,
-         false,
-         LabelProps{"about", {255, 255, 255}, {}, Align::Left}},
-        {"Timer", {208, 8, 16, 16}, false, false, TimerProps{0}},
-        {"Button",
-         {975, 5, 20, 20},
-         true,
-         false,
-         ImageButtonProps{Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}},
-        {"View", {128, 168, 48, 48}, false, true, WebViewProps{"", true}},
-        Edit("First", true),
-        Edit("Hidden", true),
-        Edit("NoStop", false),
-        Edit("Field", true),
+        Control(kLabel,
+                {.at = {872, 8, 24, 16}, .props = {"about", {255, 255, 255}, {}, Align::Left}}),
+        Control(kTimer, {.at = {208, 8, 16, 16}, .visible = false, .props = {0}}),
+        Control(kButton,
+                {.at = {975, 5, 20, 20},
+                 .props = {Artwork::CloseNormal, Artwork::CloseHover, Artwork::ClosePressed}}),
+        Control(kView,
+                {.at = {128, 168, 48, 48}, .visible = false, .tabStop = true, .props = {"", true}}),
+        Edit(kFirst, true),
+        Edit(kHidden, true),
+        Edit(kNoStop, false),
+        Edit(kField, true),
     };
     f.controls[5].visible = false;
     f.bindings = {
-        {"", Event::Created, r.Record(kMainCreated)},
-        {"", Event::WillBeDestroyed, r.Record(kMainDestroyed)},
-        {"Field", Event::KeyPressed, r.Record(kFieldKey)},
-        {"Label", Event::LeftMousePressed, r.Record(kLabelPress)},
-        {"Field", Event::LeftMousePressed, r.Record(kFieldPress)},
-        {"Button", Event::LeftMousePressed, r.Record(kButtonPress)},
-        {"Button", Event::Clicked, r.Record(kButtonClicked)},
-        {"Timer", Event::Tick, r.Record(kTimerTick)},
+        {kThisWindow, Event::Created, r.Record(kMainCreated)},
+        {kThisWindow, Event::WillBeDestroyed, r.Record(kMainDestroyed)},
+        {kField, Event::KeyPressed, r.Record(kFieldKey)},
+        {kLabel, Event::LeftMousePressed, r.Record(kLabelPress)},
+        {kField, Event::LeftMousePressed, r.Record(kFieldPress)},
+        {kButton, Event::LeftMousePressed, r.Record(kButtonPress)},
+        {kButton, Event::Clicked, r.Record(kButtonClicked)},
+        {kTimer, Event::Tick, r.Record(kTimerTick)},
     };
     return f;
 }
 
 Form MakeDialog(Recorder& r) {
     Form f;
-    f.window.name = WindowName{"Dialog"};
+    f.window.name = kDialog;
     f.window.caption = "Dialog";
     f.window.width = 359;
     f.window.height = 230;
@@ -98,11 +109,11 @@ Form MakeDialog(Recorder& r) {
     f.window.startCentred = true;
     f.window.escCloses = true;
     f.window.showInTaskbar = true;  // modal windows are owned all the same
-    f.controls = {Edit("Notes", true, true),
-                  {"Ok", {1, 1, 80, 24}, true, true, PushButtonProps{"OK"}}};
+    f.controls = {Edit(kNotes, true, true),
+                  Control(kOk, {.at = {1, 1, 80, 24}, .tabStop = true, .props = {"OK"}})};
     f.bindings = {
-        {"", Event::Created, r.Record(kDialogCreated)},
-        {"", Event::WillBeDestroyed, r.Record(kDialogDestroyed)},
+        {kThisWindow, Event::Created, r.Record(kDialogCreated)},
+        {kThisWindow, Event::WillBeDestroyed, r.Record(kDialogDestroyed)},
     };
     return f;
 }
@@ -125,8 +136,8 @@ class FormLayerTest : public ::testing::Test {
         auto it = std::find(platform.log.begin(), platform.log.end(), entry);
         return it == platform.log.end() ? -1 : static_cast<int>(it - platform.log.begin());
     }
-    NativeWindow Main() const { return platform.WindowNamed(WindowName{"Main"}); }
-    NativeWindow Dialog() const { return platform.WindowNamed(WindowName{"Dialog"}); }
+    NativeWindow Main() const { return platform.WindowNamed(kMain); }
+    NativeWindow Dialog() const { return platform.WindowNamed(kDialog); }
     NativeControl Ctl(NativeWindow w, const std::string& name) const {
         return platform.ControlNamed(w, name);
     }
@@ -324,11 +335,10 @@ TEST_F(FormLayerTest, ModalWindowIsOwnedAndRestoresEachEarlierEnabledState) {
     platform.SetWindowEnabled(Main(), false);  // already disabled before the dialog
     platform.whenIdle = [&] { platform.Close(Dialog()); };
     layer.Exec(dialogForm);
-    EXPECT_TRUE(platform.windows.begin()->second.design.name == WindowName{"Main"});
+    EXPECT_TRUE(platform.windows.begin()->second.design.name == kMain);
     EXPECT_FALSE(platform.WindowOf(Main()).enabled) << "it goes back to disabled, as it was";
-    auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(), [](const auto& w) {
-        return w.second.design.name == WindowName{"Dialog"};
-    });
+    auto dialog = std::find_if(platform.windows.begin(), platform.windows.end(),
+                               [](const auto& w) { return w.second.design.name == kDialog; });
     EXPECT_TRUE(dialog->second.owned);
 }
 
@@ -387,10 +397,10 @@ TEST_F(FormLayerTest, AWindowThatCannotBeCreatedReportsFalseAndRaisesNothing) {
 TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
     layer.LoadWindow(mainForm);
     layer.SetExitRoutine([&] { events.push_back("ExitRoutine"); });
-    layer.Control(mainForm, "Field").SetText(Text("q"));
+    layer.Control(kField).SetText(Text("q"));
     layer.UnloadWindow(mainForm);
     EXPECT_TRUE(layer.IsLoaded(mainForm));
-    EXPECT_EQ(layer.Control(mainForm, "Field").GetText(), Text("q"));
+    EXPECT_EQ(layer.Control(kField).GetText(), Text("q"));
     EXPECT_EQ(Count(kMainDestroyed), 0);
     EXPECT_EQ(layer.Run(), 0);
     std::vector<std::string> expected = {kMainCreated, kMainDestroyed, "ExitRoutine"};
@@ -444,7 +454,7 @@ TEST_F(FormLayerTest, TheLastWindowClosingEndsTheMainLoopWithZero) {
 
 TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
     try {
-        layer.Control(dialogForm, "Notes").GetText();
+        layer.Control(kNotes).GetText();
         FAIL() << "no fatal error";
     } catch (const HeadlessExit& e) {
         EXPECT_EQ(e.code, 255);
@@ -457,7 +467,7 @@ TEST_F(FormLayerTest, UsingAControlOfAWindowNotLoadedIsFatalWithStatus255) {
 TEST_F(FormLayerTest, AControlKeptFromAnUnloadedWindowIsFatalAfterTheWindowIsLoadedAgain) {
     layer.LoadWindow(mainForm);
     ASSERT_TRUE(layer.LoadWindow(dialogForm));
-    ControlRef notes = layer.Control(dialogForm, "Notes");
+    EditRef notes = layer.Control(kNotes);
     layer.UnloadWindow(dialogForm);
     platform.RunPending();
     ASSERT_FALSE(layer.IsLoaded(dialogForm));
@@ -468,7 +478,7 @@ TEST_F(FormLayerTest, AControlKeptFromAnUnloadedWindowIsFatalAfterTheWindowIsLoa
     } catch (const HeadlessExit& e) {
         EXPECT_EQ(e.code, 255);
     }
-    EXPECT_EQ(layer.Control(dialogForm, "Notes").GetText(), Text(""));
+    EXPECT_EQ(layer.Control(kNotes).GetText(), Text(""));
 }
 
 // ---- keyboard ----
@@ -500,10 +510,9 @@ TEST_F(FormLayerTest, AltF4ClosesEvenAWindowWithoutEscCloses) {
     Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
     layer.LoadWindow(plain);
-    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4,
-                      modifier::Ctrl | modifier::Alt);
+    platform.PressKey(platform.WindowNamed(kMain), vk::F4, modifier::Ctrl | modifier::Alt);
     EXPECT_TRUE(layer.IsLoaded(plain)) << "only Alt+F4 itself";
-    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::F4, modifier::Alt);
+    platform.PressKey(platform.WindowNamed(kMain), vk::F4, modifier::Alt);
     EXPECT_FALSE(layer.IsLoaded(plain));
     EXPECT_EQ(Count(kMainDestroyed), 1);
 }
@@ -522,7 +531,7 @@ TEST_F(FormLayerTest, EscInAWindowWithoutEscClosesIsAnOrdinaryKey) {
     Form plain = MakeMain(recorder);
     plain.window.escCloses = false;
     layer.LoadWindow(plain);
-    platform.PressKey(platform.WindowNamed(WindowName{"Main"}), vk::Escape);
+    platform.PressKey(platform.WindowNamed(kMain), vk::Escape);
     EXPECT_TRUE(layer.IsLoaded(plain));
     EXPECT_EQ(Count(kFieldKey), 1);
 }
@@ -567,10 +576,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormLayerTest, EnterClicksTheDefaultButtonUnlessAMultiLineEditClaimsIt) {
     Form dialog = MakeDialog(recorder);
     std::get<PushButtonProps>(dialog.controls[1].props).isDefault = true;
-    dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kButtonClicked)});
+    dialog.bindings.push_back({kOk, Event::Clicked, recorder.Record(kButtonClicked)});
     layer.LoadWindow(mainForm);
     platform.whenIdle = [&] {
-        NativeWindow d = platform.WindowNamed(WindowName{"Dialog"});
+        NativeWindow d = platform.WindowNamed(kDialog);
         platform.FocusControl(Ctl(d, "Notes"));
         platform.PressKey(d, vk::Return);  // a new line in the notes
         EXPECT_EQ(Count(kButtonClicked), 0);
@@ -622,7 +631,7 @@ TEST_F(FormLayerTest, TabAndShiftTabMoveAmongVisibleTabStops) {
     platform.PressKey(Main(), vk::Tab, modifier::Shift);
     EXPECT_EQ(platform.focus, Ctl(Main(), "Field"));
     // Once a shown view has the focus, Tab is the page's.
-    layer.Control(mainForm, "View").SetVisible(true);
+    layer.Control(kView).SetVisible(true);
     platform.FocusControl(Ctl(Main(), "View"));
     platform.PressKey(Main(), vk::Tab);
     EXPECT_EQ(platform.focus, Ctl(Main(), "View"));
@@ -740,7 +749,7 @@ TEST_F(FormLayerTest, AnImageButtonWhosePressUnloadsItsWindowDoesNothingMore) {
 // for plain and for non-ASCII addresses alike.
 TEST_F(FormLayerTest, AddressIsAnswersAsComparingTheAddressWould) {
     layer.LoadWindow(mainForm);
-    ControlRef view = layer.Control(mainForm, "View");
+    WebViewRef view = layer.Control(kView);
     const std::string chinese = "https://m.test/search?q=\xE4\xB8\xAD\xE6\x96\x87";
     const std::string longAddress = "https://m.test/#" + std::string(1 << 20, 'x');
     for (const std::string& at : {std::string("https://m.test/"), chinese, longAddress}) {
@@ -792,7 +801,7 @@ TEST_F(FormLayerTest, ShowMessageDisablesEveryWindowAndRestoresThem) {
 
 TEST_F(FormLayerTest, TimerPeriodRules) {
     layer.LoadWindow(mainForm);
-    ControlRef timer = layer.Control(mainForm, "Timer");
+    TimerRef timer = layer.Control(kTimer);
     NativeControl native = Ctl(Main(), "Timer");
     platform.log.clear();
 
@@ -823,7 +832,7 @@ TEST_F(FormLayerTest, TimerPeriodRules) {
 TEST_F(FormLayerTest, WritingVisibleToATimerDrawsNothing) {
     layer.LoadWindow(mainForm);
     platform.log.clear();
-    layer.Control(mainForm, "Timer").SetVisible(true);
+    layer.Control(kTimer).SetVisible(true);
     EXPECT_TRUE(platform.log.empty());
 }
 
@@ -896,37 +905,59 @@ TEST_F(FormLayerTest, ImageButtonClickRaisesClickedAndShowsPictures) {
 // ---- screen readers ----
 
 constexpr char kLinkPress[] = "Link.LeftMousePressed";
-constexpr char kBack[] = "Back";
-constexpr char kOk[] = "Ok.Clicked";
+constexpr char kBackClicked[] = "Back.Clicked";
+constexpr char kOkClicked[] = "Ok.Clicked";
+
+constexpr WindowName kReadable{"Readable"};
+namespace readable {
+constexpr ImageButtonKey kBack{kReadable, "Back"};
+constexpr LabelKey kPlain{kReadable, "Plain"};
+constexpr LabelKey kPressable{kReadable, "Pressable"};
+constexpr LabelKey kLink{kReadable, "Link"};
+constexpr LabelKey kDashes{kReadable, "Dashes"};
+constexpr EditKey kField{kReadable, "Field"};
+constexpr RichTextKey kNotes{kReadable, "Notes"};
+constexpr PushButtonKey kOk{kReadable, "Ok"};
+constexpr PictureKey kIcon{kReadable, "Icon"};
+constexpr WebViewKey kView{kReadable, "View"};
+constexpr TimerKey kClock{kReadable, "Clock"};
+}  // namespace readable
 
 // One control of each kind, as the program's forms write them.
 Form MakeReadable(Recorder& r) {
     Form f;
-    f.window.name = WindowName{"Readable"};
+    f.window.name = kReadable;
     f.window.width = 400;
     f.window.height = 300;
-    auto label = [](std::string name, std::string text, bool link = false) {
-        return Label(std::move(name), {0, 0, 50, 16}, std::move(text), kBlack, {}, link);
+    auto label = [](LabelKey key, std::string text, bool link = false) {
+        return Label(key, {0, 0, 50, 16}, std::move(text), kBlack, {}, link);
     };
+    using namespace readable;
     f.controls = {
-        ImageButton("Back", {0, 0, 29, 26},
+        ImageButton(kBack, {0, 0, 29, 26},
                     {Artwork::BackNormal, Artwork::BackHover, Artwork::BackPressed}, "后退"),
-        label("Plain", "版本：1.0"),
-        label("Pressable", "关于"),
-        label("Link", "软件官网", true),
-        label("Dashes", "-----"),
-        {"Field", {0, 0, 100, 20}, true, true, EditProps{}, "搜索关键词"},
-        {"Notes", {0, 0, 100, 60}, true, true, RichTextProps{}, "软件介绍"},
-        {"Ok", {0, 0, 80, 24}, true, true, PushButtonProps{"不了，谢谢！"}},
-        {"Icon", {0, 0, 32, 32}, true, false, PictureProps{Artwork::BlueG32}, "图标"},
-        {"View", {0, 0, 48, 48}, false, true, WebViewProps{}, "搜索结果"},
-        {"Clock", {0, 0, 16, 16}, false, false, TimerProps{0}},
+        label(kPlain, "版本：1.0"),
+        label(kPressable, "关于"),
+        label(kLink, "软件官网", true),
+        label(kDashes, "-----"),
+        Control(readable::kField,
+                {.at = {0, 0, 100, 20}, .tabStop = true, .accessibleName = "搜索关键词"}),
+        Control(readable::kNotes,
+                {.at = {0, 0, 100, 60}, .tabStop = true, .accessibleName = "软件介绍"}),
+        Control(readable::kOk, {.at = {0, 0, 80, 24}, .tabStop = true, .props = {"不了，谢谢！"}}),
+        Control(kIcon,
+                {.at = {0, 0, 32, 32}, .props = {Artwork::BlueG32}, .accessibleName = "图标"}),
+        Control(readable::kView, {.at = {0, 0, 48, 48},
+                                  .visible = false,
+                                  .tabStop = true,
+                                  .accessibleName = "搜索结果"}),
+        Control(kClock, {.at = {0, 0, 16, 16}, .visible = false, .props = {0}}),
     };
     f.controls[4].accessibleName = "分隔线";
     f.bindings = {
-        {"Pressable", Event::LeftMousePressed, r.Record(kLabelPress)},
-        {"Link", Event::LeftMousePressed, r.Record(kLinkPress)},
-        {"Back", Event::Clicked, r.Record(kBack)},
+        {kPressable, Event::LeftMousePressed, r.Record(kLabelPress)},
+        {kLink, Event::LeftMousePressed, r.Record(kLinkPress)},
+        {kBack, Event::Clicked, r.Record(kBackClicked)},
     };
     return f;
 }
@@ -940,7 +971,7 @@ class ScreenReaderView : public FormLayerTest, public ::testing::WithParamInterf
 
 TEST_P(ScreenReaderView, EachControlHasItsRoleNameAndClick) {
     layer.LoadWindow(readableForm);
-    const NativeWindow w = platform.WindowNamed(WindowName{"Readable"});
+    const NativeWindow w = platform.WindowNamed(kReadable);
     EXPECT_EQ(platform.ControlOf(Ctl(w, GetParam().control)).accessible, GetParam().expected);
 }
 
@@ -963,11 +994,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScreenReaderView,
 
 TEST_F(FormLayerTest, ALabelIsReadAsItShowsUnlessItHasANameOfItsOwn) {
     layer.LoadWindow(readableForm);
-    const WindowName readable{"Readable"};
-    const NativeWindow w = platform.WindowNamed(readable);
-    layer.Control(readable, "Plain").SetText(Text("2.0"));
-    layer.Control(readable, "Dashes").SetText(Text("---"));
-    layer.Control(readable, "Field").SetText(Text("abc"));
+    const NativeWindow w = platform.WindowNamed(kReadable);
+    layer.Control(readable::kPlain).SetText(Text("2.0"));
+    layer.Control(readable::kDashes).SetText(Text("---"));
+    layer.Control(readable::kField).SetText(Text("abc"));
     EXPECT_EQ(platform.ControlOf(Ctl(w, "Plain")).accessible.name, "2.0");
     EXPECT_EQ(platform.ControlOf(Ctl(w, "Dashes")).accessible.name, "分隔线");
     EXPECT_EQ(platform.ControlOf(Ctl(w, "Field")).accessible.name, "搜索关键词")
@@ -1024,10 +1054,10 @@ TEST_F(FormLayerTest, AScreenReadersClickReachesNothingAClickCouldNotReach) {
     layer.LoadWindow(mainForm);
     NativeControl button = Ctl(Main(), "Button");
     events.clear();
-    layer.Control(mainForm, "Button").SetVisible(false);
+    layer.Control(kButton).SetVisible(false);
     platform.Activate(button);
     EXPECT_TRUE(events.empty()) << "a hidden button";
-    layer.Control(mainForm, "Button").SetVisible(true);
+    layer.Control(kButton).SetVisible(true);
 
     platform.whenIdle = [&] {
         platform.Activate(button);  // MainWindow is disabled under the dialog
@@ -1053,9 +1083,9 @@ TEST_F(FormLayerTest, AScreenReadersClickOnAPushButtonClicksIt) {
     };
     // The dialog binds nothing to its button: bind through a form of our own.
     Form dialog = dialogForm;
-    dialog.bindings.push_back({"Ok", Event::Clicked, recorder.Record(kOk)});
+    dialog.bindings.push_back({kOk, Event::Clicked, recorder.Record(kOkClicked)});
     layer.Exec(dialog);
-    EXPECT_EQ(Count(kOk), 1);
+    EXPECT_EQ(Count(kOkClicked), 1);
 }
 
 // ---- the window's own keys ----

@@ -9,7 +9,7 @@ namespace qinvara::forms {
 
 class DrawnPicture : public ControlWidget {
   public:
-    void ShowPicture(Artwork picture) override;
+    void ShowPicture(Artwork picture);
 
   protected:
     DrawnPicture(const ControlPlace& place, Artwork picture, Rgb under);

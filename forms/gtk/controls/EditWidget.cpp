@@ -11,10 +11,10 @@
 namespace qinvara::forms {
 namespace {
 
-class EditWidget final : public ControlWidget {
+class EditWidget final : public TextWidget {
   public:
     EditWidget(const ControlPlace& place, const EditProps& props, Bounds at)
-        : ControlWidget(place), maxBytes_(props.maxBytes) {
+        : TextWidget(place), maxBytes_(props.maxBytes) {
         if (props.multiLine) {
             GtkWidget* view = nullptr;
             GtkWidget* frame = MakeMultiLineEdit(props, &view);

@@ -8,10 +8,10 @@
 namespace qinvara::forms {
 namespace {
 
-class LabelWidget final : public ControlWidget {
+class LabelWidget final : public TextWidget {
   public:
     LabelWidget(const ControlPlace& place, const LabelProps& props, Bounds at)
-        : ControlWidget(place), text_(props.text) {
+        : TextWidget(place), text_(props.text) {
         GtkWidget* label = MakeTransparentLabel(props, text_);
         gtk_widget_add_events(label, GDK_BUTTON_PRESS_MASK);
         g_signal_connect(label, "button-press-event", G_CALLBACK(OnPress), this);

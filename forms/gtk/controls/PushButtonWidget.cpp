@@ -8,10 +8,10 @@
 namespace qinvara::forms {
 namespace {
 
-class PushButtonWidget final : public ControlWidget {
+class PushButtonWidget final : public TextWidget {
   public:
     PushButtonWidget(const ControlPlace& place, const PushButtonProps& props, Bounds at)
-        : ControlWidget(place) {
+        : TextWidget(place) {
         GtkWidget* button = MakePushButton(props);
         g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), this);
         Adopt(button, button, at);

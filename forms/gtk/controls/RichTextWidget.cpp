@@ -7,10 +7,10 @@
 namespace qinvara::forms {
 namespace {
 
-class RichTextWidget final : public ControlWidget {
+class RichTextWidget final : public TextWidget {
   public:
     RichTextWidget(const ControlPlace& place, const RichTextProps& props, Bounds at)
-        : ControlWidget(place) {
+        : TextWidget(place) {
         GtkWidget* view = nullptr;
         GtkWidget* frame = MakeReadOnlyRichText(props, &view);
         Adopt(frame, view, at);

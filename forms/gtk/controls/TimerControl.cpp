@@ -6,9 +6,9 @@
 namespace qinvara::forms {
 namespace {
 
-class TimerControl final : public ControlWidget {
+class TimerControl final : public TimerWidget {
   public:
-    TimerControl(const ControlPlace& place, const TimerProps&, Bounds) : ControlWidget(place) {}
+    TimerControl(const ControlPlace& place, const TimerProps&, Bounds) : TimerWidget(place) {}
     ~TimerControl() override { StopTimer(); }
 
     // Below input, the engine's work and painting, but above the idle work

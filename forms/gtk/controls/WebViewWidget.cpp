@@ -9,10 +9,10 @@
 namespace qinvara::forms {
 namespace {
 
-class WebViewWidget final : public ControlWidget {
+class WebViewWidget final : public BrowserWidget {
   public:
     WebViewWidget(const ControlPlace& place, const WebViewProps& props, Bounds at)
-        : ControlWidget(place),
+        : BrowserWidget(place),
           browser_(std::make_unique<webview::WebView>(
               props.silent,
               [context = &context_, window = frame_.Id(), id = id_](int key, int modifiers) {
@@ -39,7 +39,7 @@ class WebViewWidget final : public ControlWidget {
         DestroyWidget();
     }
 
-    webview::WebView* Browser() const override { return browser_.get(); }
+    webview::WebView& Browser() const override { return *browser_; }
 
     // A window that comes back keeps the focus in the find bar's field, where
     // the user left it.
