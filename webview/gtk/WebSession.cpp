@@ -5,6 +5,7 @@
 
 #include "toolkit/FoldersLeftAsFound.h"
 #include "toolkit/GObjectRef.h"
+#include "toolkit/ModalDialog.h"
 #include "webview/PagePowers.h"
 #include "webview/gtk/ChooserSettings.h"
 #include "webview/gtk/PageMemory.h"
@@ -46,7 +47,7 @@ gboolean ChooseDestination(WebKitDownload* download, gchar* suggestedName, gpoin
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
     if (suggestedName != nullptr)
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedName);
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    if (ExecDialog(GTK_DIALOG(chooser)) == ModalResult::Accepted) {
         gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
         webkit_download_set_allow_overwrite(download, TRUE);  // the chooser asked
         webkit_download_set_destination(download, path);
