@@ -16,9 +16,11 @@ from testbed.certificates import Certificates
 from testbed.closing import close_all
 from testbed.design import MAIN_WINDOW_NAME, MIRROR_HOST, SITE_HOST, UPDATE_HOST  # noqa: F401
 from testbed.display import TEST_SETTINGS, VirtualDisplay
+from testbed.input_method import Fcitx5
 from testbed.launcher import Launcher
 from testbed.servers import LocalServers
 from testbed.session import Session
+from testbed.waiting import wait_for
 
 
 UPDATE_SWITCH = update_server.SWITCH
@@ -84,6 +86,19 @@ def app(servers, display, tmp_path):
         pytest.fail(f"QINVARA_BIN must name the built qinvara program (it is {binary!r})",
                     pytrace=False)
     yield from launcher_fixture([binary], MAIN_WINDOW_NAME, tmp_path, display)
+
+
+@pytest.fixture
+def pinyin_app(app, tmp_path):
+    """The program started with fcitx5's pinyin on, its main window active and
+    the input method serving it."""
+    display = app.default_display()
+    method = Fcitx5(app.session, display, tmp_path / "fcitx5.log")
+    program = app(extra_env=Fcitx5.environment())
+    wait_for(program.window.is_active, 30, "the main window to be active")
+    method.wait_for_program("qinvara", program.window)
+    yield program
+    method.close()
 
 
 @pytest.fixture

@@ -13,7 +13,6 @@ from testbed.accessibility import find, flatten
 from testbed.design import (FIND_BAR_COLOUR, FIND_BAR_NAME, FIND_BUTTON_COLOUR, HOME_BUTTON_POINT,
                             RESULT_PLACE, SEARCH_BOX_POINT, WHITE)
 from testbed.fake_mirror import FakeMirror
-from testbed.input_method import Fcitx5
 from testbed.waiting import wait_for
 from testbed.words_page import OPENER, WordsPage
 
@@ -294,19 +293,12 @@ def test_a_window_a_page_opened_finds_in_its_own_page(results, words):
 
 
 @pytest.fixture
-def typing(app, words, tmp_path):
+def typing(pinyin_app, words):
     """The program started with fcitx5's pinyin on, the words page in its view."""
-    display = app.default_display()
-    method = Fcitx5(app.session, display, tmp_path / "fcitx5.log")
-    program = app(extra_env=Fcitx5.environment())
-    wait_for(program.window.is_active, 30, "the main window to be active")
-    method.wait_for_program("qinvara", program.window)
-    program.window.type("sousuo")
-    program.window.key("space", "Return")  # 搜索 committed and searched for
-    finder = Finder(program, program.window, MAIN_WINDOW_NAME, RESULT_PLACE[:2],
-                    words.wait_loaded())
-    yield finder
-    method.close()
+    pinyin_app.window.type("sousuo")
+    pinyin_app.window.key("space", "Return")  # 搜索 committed and searched for
+    return Finder(pinyin_app, pinyin_app.window, MAIN_WINDOW_NAME, RESULT_PLACE[:2],
+                  words.wait_loaded())
 
 
 def test_chinese_typed_through_the_input_method_is_found(typing):

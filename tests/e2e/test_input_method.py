@@ -9,7 +9,6 @@ import pytest
 
 from testbed.design import MIRROR_HOST, RESULT_PLACE, search_address
 from testbed.fake_mirror import RESULTS_COLOUR, FakeMirror
-from testbed.input_method import Fcitx5
 from testbed.waiting import wait_for
 
 SEARCH = "搜索"  # the first candidate of "sousuo"
@@ -22,15 +21,9 @@ def searched(query):
 
 
 @pytest.fixture
-def typing(app, servers, tmp_path):
+def typing(pinyin_app, servers):
     """The program started with fcitx5 on, its main window active; and the mirror."""
-    display = app.default_display()
-    method = Fcitx5(app.session, display, tmp_path / "fcitx5.log")
-    program = app(extra_env=Fcitx5.environment())
-    wait_for(program.window.is_active, 30, "the main window to be active")
-    method.wait_for_program("qinvara", program.window)
-    yield program, FakeMirror(servers, MIRROR_HOST)
-    method.close()
+    return pinyin_app, FakeMirror(servers, MIRROR_HOST)
 
 
 def commit(window, pinyin):

@@ -508,14 +508,19 @@ TEST_F(MainWindowFixture, TheWatchNeverShowsTheViewAgain) {
     EXPECT_EQ(BoxText(), "q") << "the search page comes back with the last query";
 }
 
-// A view just sent to new results must not be hidden on the strength of
-// whatever it showed before.
-struct Before {
+// What a user did before the case: a named step of a table of cases.
+struct Step {
     const char* name;
     void (*run)(MainWindowFixture&);
 };
 
-void PrintTo(const Before& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Step& step, std::ostream* os) { *os << step.name; }
+
+std::string StepName(const ::testing::TestParamInfo<Step>& info) { return info.param.name; }
+
+// A view just sent to new results must not be hidden on the strength of
+// whatever it showed before.
+using Before = Step;
 
 class FreshResults : public MainWindowFixture, public ::testing::WithParamInterface<Before> {};
 
@@ -528,34 +533,35 @@ TEST_P(FreshResults, SurviveATickRightAfterTheSearch) {
     EXPECT_TRUE(ViewShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, FreshResults,
-    ::testing::Values(Before{"first_search", [](MainWindowFixture&) {}},
-                      Before{"after_home_button",
-                             [](MainWindowFixture& f) {
-                                 f.Search("q");
-                                 f.Click("HomeButton");
-                             }},
-                      Before{"after_watch_hid_at_zh_cn",
-                             [](MainWindowFixture& f) {
-                                 f.Search("q");
-                                 f.PageGoesTo(Mirror("https://%M/webhp?hl=zh-CN"));
-                                 f.Tick();
-                                 EXPECT_FALSE(f.ViewShown());
-                             }},
-                      Before{"after_watch_hid_at_en",
-                             [](MainWindowFixture& f) {
-                                 f.Search("q");
-                                 f.PageGoesTo(Mirror("https://%M/webhp?hl=en"));
-                                 f.Tick();
-                                 EXPECT_FALSE(f.ViewShown());
-                             }},
-                      Before{"at_root_not_yet_hidden",
-                             [](MainWindowFixture& f) {
-                                 f.Search("q");
-                                 f.PageGoesTo(Mirror("http://%M/"));
-                             }}),
-    [](const ::testing::TestParamInfo<Before>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, FreshResults,
+                         ::testing::Values(Before{"first_search", [](MainWindowFixture&) {}},
+                                           Before{"after_home_button",
+                                                  [](MainWindowFixture& f) {
+                                                      f.Search("q");
+                                                      f.Click("HomeButton");
+                                                  }},
+                                           Before{"after_watch_hid_at_zh_cn",
+                                                  [](MainWindowFixture& f) {
+                                                      f.Search("q");
+                                                      f.PageGoesTo(
+                                                          Mirror("https://%M/webhp?hl=zh-CN"));
+                                                      f.Tick();
+                                                      EXPECT_FALSE(f.ViewShown());
+                                                  }},
+                                           Before{"after_watch_hid_at_en",
+                                                  [](MainWindowFixture& f) {
+                                                      f.Search("q");
+                                                      f.PageGoesTo(
+                                                          Mirror("https://%M/webhp?hl=en"));
+                                                      f.Tick();
+                                                      EXPECT_FALSE(f.ViewShown());
+                                                  }},
+                                           Before{"at_root_not_yet_hidden",
+                                                  [](MainWindowFixture& f) {
+                                                      f.Search("q");
+                                                      f.PageGoesTo(Mirror("http://%M/"));
+                                                  }}),
+                         StepName);
 
 TEST_F(MainWindowFixture, TicksWhileTheEmptyQueryMessageIsUpMayHideTheView) {
     Search("q");
@@ -825,12 +831,7 @@ TEST_F(MainWindowFixture, EscLeftByThePageClosesAnOpenFindBarBeforeTheWindow) {
 }
 
 // Whatever takes the results away, or brings new ones, closes their find bar.
-struct Closer {
-    const char* name;
-    void (*run)(MainWindowFixture&);
-};
-
-void PrintTo(const Closer& c, std::ostream* os) { *os << c.name; }
+using Closer = Step;
 
 class FindBarClosers : public MainWindowFixture, public ::testing::WithParamInterface<Closer> {};
 
@@ -862,7 +863,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  f.PageGoesTo(Mirror("https://%M/webhp?hl=en"));
                                  f.Tick();
                              }}),
-    [](const ::testing::TestParamInfo<Closer>& info) { return std::string(info.param.name); });
+    StepName);
 
 TEST_F(MainWindowFixture, BackAndForwardKeepTheFindBar) {
     Search("q");
