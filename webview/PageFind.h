@@ -29,7 +29,7 @@ enum class FindCommand {
 };
 
 // The keys of the window, wherever its focus is (a focused page has them
-// first): Ctrl+F, F3, Shift+F3. `virtualKey` as forms/KeyCodes.h numbers it.
+// first): Ctrl+F, F3, Shift+F3. `virtualKey` as keys/KeyCodes.h numbers it.
 struct FindKey {
     int virtualKey;
     int modifiers;
