@@ -83,7 +83,8 @@ void RunFor(int ms) {
 // What ResultView's engine reports, as the engine's own signals tell it.
 struct ViewEvents {
     WebKitWebView* view = nullptr;
-    std::string awaitedLoad;  // a finished load of this address counts
+    GtkWidget* box = nullptr;  // the view's parent in the window
+    std::string awaitedLoad;   // a finished load of this address counts
     bool awaitedLoadDone = false;
     std::vector<std::string> homes;
     gint64 homeAt = 0;               // the address became a home page
@@ -125,11 +126,13 @@ struct ViewEvents {
             e->awaitedLoadDone = true;
         }
     }
+    // The form hides what stands in the window for the view: the view's box,
+    // with its find bar, or the view itself.
     static void OnVisible(GObject*, GParamSpec*, gpointer self) {
         auto* e = static_cast<ViewEvents*>(self);
-        e->Note(gtk_widget_get_visible(GTK_WIDGET(e->view)) ? "shown" : "hidden",
-                webkit_web_view_get_uri(e->view));
-        if (e->hiddenAt == 0 && !gtk_widget_get_visible(GTK_WIDGET(e->view))) {
+        const bool shown = gtk_widget_is_visible(GTK_WIDGET(e->view));
+        e->Note(shown ? "shown" : "hidden", webkit_web_view_get_uri(e->view));
+        if (e->hiddenAt == 0 && !shown) {
             e->hiddenAt = NowUs();
             const gchar* uri = webkit_web_view_get_uri(e->view);
             e->hiddenShowing = uri != nullptr ? uri : "(nothing)";
@@ -153,11 +156,14 @@ struct ViewEvents {
         view = v;
         g_signal_connect(view, "notify::uri", G_CALLBACK(OnUri), this);
         g_signal_connect(view, "notify::visible", G_CALLBACK(OnVisible), this);
+        box = gtk_widget_get_parent(GTK_WIDGET(view));
+        if (box != nullptr) g_signal_connect(box, "notify::visible", G_CALLBACK(OnVisible), this);
         g_signal_connect(view, "notify::is-loading", G_CALLBACK(OnLoading), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoad), this);
     }
     ~ViewEvents() {
         if (view != nullptr) g_signal_handlers_disconnect_by_data(view, this);
+        if (box != nullptr) g_signal_handlers_disconnect_by_data(box, this);
     }
 };
 
