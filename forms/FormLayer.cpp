@@ -225,6 +225,8 @@ int FormLayer::Run() {
 }
 
 void FormLayer::EndProgram(int code) {
+    // The exit routine removes folders the engine's processes write to.
+    platform_.EndEngineProcesses();
     if (exitRoutine_) std::exchange(exitRoutine_, nullptr)();
     platform_.Exit(code);
     std::abort();  // Exit does not return

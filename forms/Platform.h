@@ -188,6 +188,10 @@ class Platform {
     // Hands the address to the desktop's default browser. False when the
     // desktop has no browser for it or could not start the one it has.
     virtual bool OpenUrl(const std::string& utf8Address) = 0;
+    // Ends the web engine's processes and waits until they are gone, so that
+    // none of them writes into the program's folders after the program's
+    // last work has removed them.
+    virtual void EndEngineProcesses() = 0;
     // Ends the process at once.
     [[noreturn]] virtual void Exit(int code) = 0;
 };

@@ -18,6 +18,7 @@
 #include "toolkit/GObjectRef.h"
 #include "toolkit/GtkLoop.h"
 #include "toolkit/IdleWork.h"
+#include "webview/gtk/EngineProcesses.h"
 #include "webview/gtk/WebView.h"
 
 namespace qinvara::forms {
@@ -88,7 +89,8 @@ std::unique_ptr<GtkPlatform> GtkPlatform::Open(const std::string& applicationId,
 GtkPlatform::GtkPlatform(std::unique_ptr<GtkContext> context) : context_(std::move(context)) {}
 
 GtkPlatform::~GtkPlatform() {
-    webview::WebView::EndAllWebProcesses();
+    // Before the program's folders go, at the end of main.
+    GtkPlatform::EndEngineProcesses();
     controls_.clear();
     windows_.clear();
     gtk_widget_destroy(context_->owner);
@@ -314,8 +316,14 @@ bool GtkPlatform::OpenUrl(const std::string& utf8Address) {
     return false;
 }
 
-void GtkPlatform::Exit(int code) {
+void GtkPlatform::EndEngineProcesses() {
+    // Each view hears of its own first: a hung page is ended at once.
     webview::WebView::EndAllWebProcesses();
+    webview::EndEngineProcesses();
+}
+
+void GtkPlatform::Exit(int code) {
+    EndEngineProcesses();
     std::fflush(nullptr);
     // Nothing of the program may run after this: no atexit work, no handlers.
     _exit(code);

@@ -72,6 +72,7 @@ class GtkPlatform final : public Platform {
     std::unique_ptr<EventLoop> NewLoop() override;
     void OpenMessageBox(const MessageBox& box, std::function<void()> closed) override;
     bool OpenUrl(const std::string& utf8Address) override;
+    void EndEngineProcesses() override;
     [[noreturn]] void Exit(int code) override;
 
   private:

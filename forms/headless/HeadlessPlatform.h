@@ -101,6 +101,7 @@ class HeadlessPlatform final : public Platform {
         log.push_back("open " + utf8Address);
         return browserOpens;
     }
+    void EndEngineProcesses() override { log.push_back("end engine processes"); }
     [[noreturn]] void Exit(int code) override { throw HeadlessExit{code}; }
 
     // ---- driving it ----

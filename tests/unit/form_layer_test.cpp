@@ -411,7 +411,10 @@ TEST_F(FormLayerTest, UnloadIsPostedAndTheWindowStaysReadableUntilItIsTaken) {
 TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnload) {
     layer.LoadWindow(mainForm);
     int exitRoutines = 0;
-    layer.SetExitRoutine([&] { ++exitRoutines; });
+    layer.SetExitRoutine([&] {
+        ++exitRoutines;
+        platform.log.push_back("exit routine");
+    });
     layer.UnloadWindow(mainForm);
     try {
         layer.EndProgram(0);
@@ -421,6 +424,9 @@ TEST_F(FormLayerTest, EndProgramRunsTheExitRoutineOnceAndNeverTakesTheQueuedUnlo
     }
     EXPECT_EQ(exitRoutines, 1);
     EXPECT_EQ(Count(kMainDestroyed), 0);
+    // The routine removes the folders the engine's processes write to.
+    ASSERT_GE(At("end engine processes"), 0);
+    EXPECT_LT(At("end engine processes"), At("exit routine"));
 }
 
 TEST_F(FormLayerTest, CloseRequestIsSynchronousAndReenablesBeforeWillBeDestroyed) {

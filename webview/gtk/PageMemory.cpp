@@ -1,6 +1,5 @@
 #include "webview/gtk/PageMemory.h"
 
-#include <glib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,12 +12,10 @@
 
 #include "toolkit/OneShot.h"
 #include "webview/PageMemory.h"
+#include "webview/gtk/EngineProcesses.h"
 
 namespace qinvara::webview {
 namespace {
-
-// The kernel's name of the engine's web processes (15 characters of it).
-constexpr std::string_view kWebProcessName = "WebKitWebProces";
 
 std::string FirstLine(const std::string& path) {
     std::ifstream file(path);
@@ -27,30 +24,11 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
-void AddChildren(const std::string& task, std::set<int>& children) {
-    std::ifstream list("/proc/self/task/" + task + "/children");
-    int pid = 0;
-    while (list >> pid) children.insert(pid);
-}
-
-// The program's children. The engine starts its processes from the main
-// thread, whose list is read at every measure; every thread's list, a read
-// for each, only now and then, in case one started from another thread.
-std::set<int> Children(bool everyThread) {
-    std::set<int> children;
-    AddChildren(std::to_string(getpid()), children);
-    if (!everyThread) return children;
-    g_autoptr(GDir) tasks = g_dir_open("/proc/self/task", 0, nullptr);
-    if (tasks == nullptr) return children;
-    while (const char* task = g_dir_read_name(tasks)) AddChildren(task, children);
-    return children;
-}
-
 // Whether a child is a web process, asked once of each that is: a child
 // just started may not carry its program's name yet.
 bool IsWebProcess(int pid, std::set<int>& known) {
     if (known.contains(pid)) return true;
-    if (FirstLine("/proc/" + std::to_string(pid) + "/comm") != kWebProcessName) return false;
+    if (ProcessName(pid) != kWebProcessName) return false;
     known.insert(pid);
     return true;
 }
@@ -58,7 +36,7 @@ bool IsWebProcess(int pid, std::set<int>& known) {
 std::vector<ProcessMemory> MeasureWebProcesses(bool everyThread, std::set<int>& known) {
     static const auto pageKiB = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE) / 1024);
     std::vector<ProcessMemory> measured;
-    const std::set<int> children = Children(everyThread);
+    const std::set<int> children = ProgramChildren(everyThread);
     std::erase_if(known, [&](int pid) { return !children.contains(pid); });
     for (int pid : children) {
         if (!IsWebProcess(pid, known)) continue;
