@@ -23,12 +23,13 @@ void AddChildren(const std::string& task, std::set<int>& children) {
 constexpr gint64 kEndWaitUs = G_USEC_PER_SEC;
 constexpr gulong kEndPollUs = 2000;
 
-// Gone once reaped, here or by GLib's own watch of it (then not a child any
-// more).
+// Gone once it has exited, reaped or not. It is left for GLib's own watch
+// of it to reap, which would warn of a child someone else had reaped.
 bool Gone(int pid) {
-    int status = 0;
-    const pid_t reaped = waitpid(pid, &status, WNOHANG);
-    return reaped == pid || (reaped < 0 && errno == ECHILD);
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno == ECHILD;  // reaped already
+    return info.si_pid == pid;
 }
 
 }  // namespace
