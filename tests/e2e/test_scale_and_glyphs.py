@@ -143,14 +143,17 @@ def test_large_text_keeps_every_label_whole(app):
 
 def settled_crops(window, boxes):
     """The window's parts under `boxes` once two screenshots in a row agree
-    (text views lay their text out bit by bit)."""
+    (text views lay their text out bit by bit) and each part shows its text:
+    a part of one colour is not painted yet (a window mapped and active may
+    still be black on a busy machine)."""
     last = {}
 
     def settled():
         shot = window.screenshot()
         crops = {what: crop(shot, box) for what, box in boxes.items()}
         same = bool(last) and all(
-            differing_pixels(crops[what], last[what]) == 0 for what in boxes)
+            differing_pixels(crops[what], last[what]) == 0
+            and crops[what].getcolors(1) is None for what in boxes)
         last.update(crops)
         return same and crops
 
